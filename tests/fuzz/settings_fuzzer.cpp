@@ -1,10 +1,10 @@
-// The settings file reader on an arbitrary qv20.ini: the macro list fits its
+// The settings reader on an arbitrary qv20.ini: the macro list fits its
 // capacity and names only files inside the macro folder, the window positions
 // parse, and saving what was read and reading it again gives the same values.
-#include <QFile>
-
-#include "acquisition/shared_state.h"
+// The contents are read from memory; on a sample of the inputs they also go
+// through the file, which must read as the bytes do, and its save and reload.
 #include "common/folders.h"
+#include "common/ini_file.h"
 #include "common/settings_record.h"
 #include "settings/settings.h"
 #include "settings/window_position.h"
@@ -29,15 +29,14 @@ struct ReadValues {
            a.OpenWindowsMask == b.OpenWindowsMask && a.MainPos == b.MainPos &&
            a.DevPos == b.DevPos && a.Dev2Pos == b.Dev2Pos && a.GraPos == b.GraPos &&
            a.Gra2Pos == b.Gra2Pos && a.MemPos == b.MemPos && a.QvmlPos == b.QvmlPos &&
-           a.PortPaths == b.PortPaths && macroNames == o.macroNames &&
+           a.OnRunEnd == b.OnRunEnd && a.PortPaths == b.PortPaths && macroNames == o.macroNames &&
            currentMacro == o.currentMacro && lastMacro[0] == o.lastMacro[0] &&
            lastMacro[1] == o.lastMacro[1];
   }
 };
 
 ReadValues readValues() {
-  ReadValues v{
-      Settings, {}, CurrentMacroName, {ChannelData[0].LastMacro, ChannelData[1].LastMacro}};
+  ReadValues v{Settings, {}, CurrentMacroName, {Settings.LastMacro[0], Settings.LastMacro[1]}};
   for (int i = 0; i < MacroNameList.Count; ++i)
     v.macroNames << MacroNameList.Names[i];
   return v;
@@ -57,28 +56,37 @@ void checkRead() {
   }
 }
 
+void checkFileRoundTrip(const QByteArray& bytes, const ReadValues& read) {
+  writeFuzzFile(SettingsFilePath(), bytes);
+  LoadSettings();
+  fuzzCheck(readValues() == read, "the settings file reads as its bytes do");
+  fuzzCheck(SaveSettings(), "the settings file can be saved");
+  LoadSettings();
+  fuzzCheck(readValues() == read, "settings saved to the file read back the same");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setUpFuzzProgramFolder();
-  for (const char* name : kMacroFiles) {
-    QFile file(MacroFolder() + QLatin1String(name));
-    fuzzCheck(file.open(QIODevice::WriteOnly), "a macro file can be made");
-  }
+  for (const char* name : kMacroFiles)
+    writeFuzzFile(MacroFolder() + QLatin1String(name), QByteArray());
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  {
-    QFile file(SettingsFilePath());
-    fuzzCheck(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the settings file opens");
-    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-  }
-  LoadSettings();
+  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  IniFile ini;
+  ini.parse(bytes);
+  ReadSettings(ini);
   checkRead();
   const ReadValues first = readValues();
-  fuzzCheck(SaveSettings(), "the settings file can be saved");
-  LoadSettings();
+  WriteSettings(ini);
+  IniFile saved;
+  saved.parse(ini.bytes());
+  ReadSettings(saved);
   fuzzCheck(readValues() == first, "saved settings read back the same");
+  if (isSampled(data, size))
+    checkFileRoundTrip(bytes, first);
   return 0;
 }
