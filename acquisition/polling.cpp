@@ -1,5 +1,6 @@
 #include "acquisition/polling.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 
@@ -13,33 +14,56 @@
 
 namespace qv {
 
-namespace {
-
-// A reconnect attempt that finds the link held tries again this soon.
-constexpr int kHeldRetryMs = 500;
-
-}  // namespace
-
 int PollingIntervalSeconds(int timerSetting) {
   if (timerSetting >= 0 && timerSetting <= kLongestPollingSeconds)
     return timerSetting;
   return kDefaultPollingSeconds;
 }
 
+namespace {
+
+bool supportedVersionReplied() {
+  return DeviceLink.PortOpen && DeviceLink.Reply[0] == U_WhoAreYou &&
+         IsSupportedVersion(ChargerState.VersionText);
+}
+
+void closeUnidentified() {
+  if (ClosePort())
+    StatusRefresh();
+}
+
+}  // namespace
+
 bool IdentifyCharger() {
   if (!DeviceLink.PortOpen)
     return false;
   QueryDevice(U_WhoAreYou);
-  const bool supported = DeviceLink.PortOpen && DeviceLink.Reply[0] == U_WhoAreYou &&
-                         IsSupportedVersion(ChargerState.VersionText);
-  if (supported) {
+  if (supportedVersionReplied()) {
     QueryDevice(U_GiveMeScr);
     if (DeviceLink.PortOpen)
       return true;
   }
-  if (ClosePort())
-    StatusRefresh();
+  closeUnidentified();
   return false;
+}
+
+void IdentifyChargerThen(std::function<void(bool identified)> then) {
+  if (!DeviceLink.PortOpen) {
+    then(false);
+    return;
+  }
+  PostQuery(U_WhoAreYou, ExchangeUrgency::User, [then](bool) {
+    if (!supportedVersionReplied()) {
+      closeUnidentified();
+      then(false);
+      return;
+    }
+    PostQuery(U_GiveMeScr, ExchangeUrgency::User, [then](bool) {
+      if (!DeviceLink.PortOpen)
+        closeUnidentified();
+      then(DeviceLink.PortOpen);
+    });
+  });
 }
 
 Poller::Poller(QObject* parent)
@@ -83,21 +107,31 @@ void Poller::stop() {
 }
 
 void Poller::poll() {
-  if (!active_ || reconnecting_ || inPoll_)
-    return;
+  if (!active_ || reconnecting_ || polling_)
+    return;  // a poll is never queued twice
   if (!DeviceLink.PortOpen) {
     lose();
     return;
   }
-  if (ChargerState.Busy || BackgroundHeld())
-    return;  // the next tick asks again
-  inPoll_ = true;
-  QueryDevice(U_GiveMeADC);
-  if (DeviceLink.PortOpen)
-    QueryDevice(U_GiveMeScr);
-  inPoll_ = false;
-  // Stopped from inside an exchange (its status refresh runs events).
-  if (!active_)
+  polling_ = true;
+  const QPointer<Poller> self(this);
+  PostQuery(U_GiveMeADC, ExchangeUrgency::Background, [self](bool) {
+    if (!self)
+      return;
+    if (!self->active_ || !DeviceLink.PortOpen) {
+      self->endPoll();
+      return;
+    }
+    PostQuery(U_GiveMeScr, ExchangeUrgency::Background, [self](bool) {
+      if (self)
+        self->endPoll();
+    });
+  });
+}
+
+void Poller::endPoll() {
+  polling_ = false;
+  if (!active_ || reconnecting_)
     return;
   if (!DeviceLink.PortOpen)
     lose();
@@ -120,23 +154,31 @@ void Poller::scheduleReconnect() {
 void Poller::attemptReconnect() {
   if (!reconnecting_)
     return;
-  if (ChargerState.Busy || BackgroundHeld()) {
-    reconnectTimer_->start(kHeldRetryMs);
-    return;
-  }
   setNote(QStringLiteral("Переподключение к ЗУ..."));
-  const bool open = DeviceLink.PortOpen || CurrentHost().reopenPort();
-  const bool found = open && IdentifyCharger();
-  if (!reconnecting_)
-    return;  // stopped meanwhile (the exchanges run pending events)
-  if (found) {
-    reconnecting_ = false;
-    setNote({});
-    timer_->start(interval_);
-    emit reconnected();
-    emit polled();
+  if (!DeviceLink.PortOpen && !CurrentHost().reopenPort()) {
+    reconnectFailed();
     return;
   }
+  const QPointer<Poller> self(this);
+  IdentifyChargerThen([self](bool found) {
+    if (!self || !self->reconnecting_)
+      return;  // stopped meanwhile
+    if (found)
+      self->reconnectDone();
+    else
+      self->reconnectFailed();
+  });
+}
+
+void Poller::reconnectDone() {
+  reconnecting_ = false;
+  setNote({});
+  timer_->start(interval_);
+  emit reconnected();
+  emit polled();
+}
+
+void Poller::reconnectFailed() {
   nextPauseMs_ = std::min(nextPauseMs_ * 2, longestPauseMs_);
   scheduleReconnect();
 }

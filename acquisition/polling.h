@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QTimer;
 
@@ -14,11 +15,15 @@ int PollingIntervalSeconds(int timerSetting);
 // Asks the charger on the open port for its version and, when it is one this
 // program supports, for its screen. Otherwise the port is closed: false.
 bool IdentifyCharger();
+// The same without waiting: then(true) once the charger is identified.
+void IdentifyChargerThen(std::function<void(bool identified)> then);
 
 // Keeps a connected, identified charger alive: every interval it asks for the
 // measurements, then for the screen, never through a dialog or a message
-// box. It waits while another exchange, a modal dialog or a memory read runs
-// (BackgroundHold). When an exchange fails the port is closed; it then opens
+// box, and never waits for anything: its exchanges are queued on the link
+// between the user's and a memory read's blocks, and a tick while the last
+// poll is still on its way is skipped. When an exchange fails the port is
+// closed; it then opens
 // the same port again and identifies the charger after 2 s, then after ever
 // longer pauses up to 30 s, and goes on polling once the charger answers.
 class Poller : public QObject {
@@ -43,8 +48,10 @@ class Poller : public QObject {
   bool active() const { return active_; }
   bool reconnecting() const { return reconnecting_; }
 
-  // One tick: measurements, then the screen.
+  // One tick: measurements, then the screen, queued on the link.
   void poll();
+  // A poll is on its way.
+  bool polling() const { return polling_; }
 
  signals:
   // After every poll that reached the charger: views redraw.
@@ -55,6 +62,9 @@ class Poller : public QObject {
   void reconnected();
 
  private:
+  void endPoll();
+  void reconnectDone();
+  void reconnectFailed();
   void lose();
   void scheduleReconnect();
   void attemptReconnect();
@@ -68,7 +78,7 @@ class Poller : public QObject {
   int nextPauseMs_ = 0;
   bool active_ = false;
   bool reconnecting_ = false;
-  bool inPoll_ = false;
+  bool polling_ = false;
 };
 
 }  // namespace qv

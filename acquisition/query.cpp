@@ -1,5 +1,6 @@
 #include "acquisition/query.h"
 
+#include "acquisition/live_updates.h"
 #include "acquisition/recording.h"
 #include "acquisition/sample_log.h"
 #include "acquisition/shared_state.h"
@@ -7,6 +8,7 @@
 #include "common/commands.h"
 #include "common/cp1251.h"
 #include "link/device_link.h"
+#include "link/exchange_queue.h"
 #include "link/port.h"
 #include "link/protocol.h"
 
@@ -170,17 +172,34 @@ void ApplyReply(double now) {
     case U_CANCEL:
     case U_OK:
       ApplyDisplayReply();
+      emit Live().displayChanged();
       break;
     case U_WhoAreYou:
       ApplyVersionReply();
+      emit Live().displayChanged();
       break;
     case U_GiveMeADC:
       RecordMeasurement(now);
+      emit Live().measured();
       break;
     default:
       break;
   }
 }
+
+namespace {
+
+// What every query does with its outcome: the reply applied, or a failed
+// exchange ends the connection; then the status is shown.
+void finishQuery(ExchangeOutcome outcome) {
+  if (outcome == ExchangeOutcome::Accepted)
+    ApplyReply(Now());
+  else if (outcome == ExchangeOutcome::Failed && DeviceLink.PortOpen)
+    ClosePort();
+  StatusRefresh();
+}
+
+}  // namespace
 
 void QueryDevice(uint8_t code) {
   Connect();
@@ -189,13 +208,23 @@ void QueryDevice(uint8_t code) {
   ChargerState.Busy = true;
   DeviceLink.Request[0] = code;
   DeviceLink.RequestLength = 1;
-  if (SendCommand()) {
-    ApplyReply(Now());
-  } else if (DeviceLink.PortOpen) {
-    ClosePort();
-  }
-  StatusRefresh();
+  finishQuery(SendCommand() ? ExchangeOutcome::Accepted : ExchangeOutcome::Failed);
   ChargerState.Busy = false;
+}
+
+void PostQuery(uint8_t code, ExchangeUrgency urgency, std::function<void(bool)> then) {
+  Connect();
+  if (!DeviceLink.PortOpen) {
+    if (then)
+      then(false);
+    return;
+  }
+  const uint8_t request[] = {code};
+  PostExchange(request, 1, urgency, [then = std::move(then)](ExchangeOutcome outcome) {
+    finishQuery(outcome);
+    if (then)
+      then(outcome == ExchangeOutcome::Accepted);
+  });
 }
 
 }  // namespace qv

@@ -2,12 +2,20 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+#include "link/exchange_queue.h"
 
 namespace qv {
 
 // Sends a single-byte command and applies the reply to the shared state. A
 // failed exchange closes the port; a call while another runs does nothing.
+// Waits for the exchange: for qvctl and the tests.
 void QueryDevice(uint8_t code);
+// The same without waiting: queued on the link, the reply applied on this
+// thread when it comes; then then(true) when it was accepted. A press while
+// another exchange runs is queued, never dropped.
+void PostQuery(uint8_t code, ExchangeUrgency urgency, std::function<void(bool accepted)> then = {});
 
 // Applies the reply in Reply by its own code (display, version, measurements).
 void ApplyReply(double now);

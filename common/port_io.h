@@ -34,6 +34,9 @@ class SerialPortIo {
   [[nodiscard]] virtual bool write(const uint8_t* bytes, int count) = 0;
   // Up to count bytes under the read time-outs; -1 on a device error.
   [[nodiscard]] virtual int read(uint8_t* bytes, int count) = 0;
+  // From any thread: a read or write waiting now or later gives up with an
+  // error, until the port is closed. Ports that never wait need nothing.
+  virtual void interrupt() {}
 };
 
 }  // namespace qv

@@ -13,12 +13,16 @@ QString ComLogPath(double days) {
 }
 
 void WriteComLog(const QString& text) {
+  if (Settings.SaveComLog)
+    WriteComLogAt(Now(), text);
+}
+
+void WriteComLogAt(double at, const QString& text) {
   if (!Settings.SaveComLog)
     return;
-  const double now = Now();
-  const QString line = TimeText(now) + QLatin1Char(' ') + text + QStringLiteral("\r\n");
+  const QString line = TimeText(at) + QLatin1Char(' ') + text + QStringLiteral("\r\n");
   // A line that cannot be written is lost; the exchange is not affected.
-  (void)AppendToFile(ComLogPath(now), ToCp1251(line));
+  (void)AppendToFile(ComLogPath(at), ToCp1251(line));
 }
 
 }  // namespace qv

@@ -20,7 +20,6 @@ struct DeviceLinkRecord {
   QString LastPortError;     // why the last open failed, for the command line
   bool DemoCharger = false;  // the open port is the built-in demo charger
   int Opens = 0;             // successful opens so far: tells a reopened link
-  int BackgroundHolds = 0;   // see BackgroundHold
 
   uint8_t Request[kFrameSize] = {};
   uint8_t RequestLength = 0;
@@ -35,19 +34,5 @@ struct DeviceLinkRecord {
 extern DeviceLinkRecord DeviceLink;
 
 void ResetLinkCounters();
-
-// Background exchanges (the measurement polling) wait while one of these
-// lives: a memory read, a modal dialog or a question to the user.
-class BackgroundHold {
- public:
-  BackgroundHold() { ++DeviceLink.BackgroundHolds; }
-  ~BackgroundHold() { --DeviceLink.BackgroundHolds; }
-  BackgroundHold(const BackgroundHold&) = delete;
-  BackgroundHold& operator=(const BackgroundHold&) = delete;
-};
-
-inline bool BackgroundHeld() {
-  return DeviceLink.BackgroundHolds > 0;
-}
 
 }  // namespace qv

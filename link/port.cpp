@@ -3,12 +3,15 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QSet>
+#include <functional>
 
 #include "common/host.h"
 #include "common/messages.h"
 #include "common/settings_record.h"
 #include "link/com_log.h"
 #include "link/device_link.h"
+#include "link/exchange_queue.h"
+#include "link/link_thread.h"
 
 namespace qv {
 
@@ -42,6 +45,43 @@ QString comName(int port) {
 // The end of the messages about settings that could not be read.
 const QString kButFine = QStringLiteral("!\n\nЭто нехорошо, но ладно!");
 
+// What setting up a device on the link thread came to; the window's thread
+// says it.
+struct OpenResult {
+  bool opened = false;
+  QString error;
+  bool lineSettingsRead = false;
+  bool timeoutsRead = false;
+  bool lineSettingsApplied = false;
+  bool timeoutsApplied = false;
+};
+
+// The steps that touch the device, on the thread that will use it.
+// The port object is made there too: the system's belongs to the thread
+// that makes it.
+using PortMaker = std::function<std::unique_ptr<SerialPortIo>()>;
+
+OpenResult openOnLink(const PortMaker& makePort, const QString& path, int baud,
+                      const PortTimeouts& timeouts) {
+  OpenResult result;
+  RunOnLink([&] {
+    DeviceLinkRecord& link = DeviceLink;
+    link.Port = makePort();
+    if (path.isEmpty() || !link.Port->open(path)) {
+      result.error = path.isEmpty() ? QString() : link.Port->errorText();
+      link.Port.reset();
+      return;
+    }
+    result.opened = true;
+    result.lineSettingsRead = link.Port->readLineSettings();
+    result.timeoutsRead = link.Port->readTimeouts();
+    result.lineSettingsApplied = link.Port->applyLineSettings(baud);
+    if (result.lineSettingsApplied)
+      result.timeoutsApplied = link.Port->applyTimeouts(timeouts);
+  });
+  return result;
+}
+
 bool failOpen(const QString& message) {
   ShowMessage(message);
   ClosePort();
@@ -49,38 +89,33 @@ bool failOpen(const QString& message) {
 }
 
 // Opens and sets up the device; name is what the messages call it.
-bool openDevice(std::unique_ptr<SerialPortIo> port, const QString& path, const QString& name,
-                int baud) {
+bool openDevice(const PortMaker& makePort, const QString& path, const QString& name, int baud) {
   DeviceLinkRecord& link = DeviceLink;
-  link.Port = std::move(port);
-  if (path.isEmpty() || !link.Port->open(path)) {
+  const PortTimeouts timeouts{ReadIntervalTimeout(baud), ReadTotalTimeoutMultiplier(baud)};
+  const OpenResult result = openOnLink(makePort, path, baud, timeouts);
+  if (!result.opened) {
     link.LastPortError = path.isEmpty() ? QStringLiteral("no device for %1").arg(name)
-                                        : path + QStringLiteral(": ") + link.Port->errorText();
-    link.Port.reset();
+                                        : path + QStringLiteral(": ") + result.error;
     ShowMessage(QStringLiteral("Не могу открыть ") + name + QLatin1Char('!'));
     return false;
   }
   link.LastPortError.clear();
   link.PortOpen = true;
-  if (!link.Port->readLineSettings()) {
+  if (!result.lineSettingsRead)
     ShowMessage(QStringLiteral("Ошибка чтения DCB ") + name + kButFine);
-  }
-  if (!link.Port->readTimeouts()) {
+  if (!result.timeoutsRead)
     ShowMessage(QStringLiteral("Ошибка чтения TimeOuts ") + name + kButFine);
-  }
   link.LineSettingsBaud = baud;
-  if (!link.Port->applyLineSettings(baud)) {
+  if (!result.lineSettingsApplied) {
     return failOpen(
         QStringLiteral("Не могу установить параметры работы порта(DCB).\n\n"
                        "Извините программа работать не будет."));
   }
-  link.Timeouts.readInterval = ReadIntervalTimeout(baud);
-  WriteComLog(QStringLiteral("to.ReadIntervalTimeout=") +
-              QString::number(link.Timeouts.readInterval));
-  link.Timeouts.readTotalPerByte = ReadTotalTimeoutMultiplier(baud);
+  link.Timeouts = timeouts;
+  WriteComLog(QStringLiteral("to.ReadIntervalTimeout=") + QString::number(timeouts.readInterval));
   WriteComLog(QStringLiteral("to.ReadTotalTimeoutMultiplier=") +
-              QString::number(link.Timeouts.readTotalPerByte));
-  if (!link.Port->applyTimeouts(link.Timeouts)) {
+              QString::number(timeouts.readTotalPerByte));
+  if (!result.timeoutsApplied) {
     return failOpen(
         QStringLiteral("Не могу установить таймауты порта.\n\n"
                        "Извините программа работать не будет."));
@@ -135,13 +170,14 @@ bool OpenPort(int port, int baud) {
     }
     return false;
   }
-  return openDevice(CreateSerialPort(), ComPortPath(port), comName(port), baud);
+  return openDevice(CreateSerialPort, ComPortPath(port), comName(port), baud);
 }
 
 bool OpenDemoPort(std::unique_ptr<SerialPortIo> port, int baud) {
   if (DeviceLink.PortOpen || baud <= 0)
     return false;
-  const bool opened = openDevice(std::move(port), kDemoPortName, kDemoPortName, baud);
+  const bool opened =
+      openDevice([&port] { return std::move(port); }, kDemoPortName, kDemoPortName, baud);
   DeviceLink.DemoCharger = opened;
   return opened;
 }
@@ -160,10 +196,14 @@ bool ClosePort() {
   DeviceLinkRecord& link = DeviceLink;
   if (!link.PortOpen)
     return false;
-  link.Port->restoreSettings();
-  link.Port->close();
-  link.Port.reset();
+  // An exchange still on its way is over before the port goes.
+  RunOnLink([] {
+    DeviceLink.Port->restoreSettings();
+    DeviceLink.Port->close();
+    DeviceLink.Port.reset();
+  });
   link.PortOpen = false;
+  DropExchanges();
   link.DemoCharger = false;
   ResetLinkCounters();
   return true;

@@ -1,12 +1,15 @@
 #include "link/protocol.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "common/clock.h"
 #include "common/commands.h"
 #include "common/crc8.h"
 #include "common/text.h"
 #include "link/com_log.h"
 #include "link/device_link.h"
+#include "link/link_thread.h"
 
 namespace qv {
 
@@ -17,23 +20,22 @@ constexpr int kClearedReplyBytes = 110;
 
 const QString kSendFailed = QStringLiteral("Произошла ошибка при посылке команды!!!");
 
+void log(Exchange& x, const QString& text) {
+  x.log.append({Now(), text});
+}
+
 // A device that fails inside an attempt: no usable reply, said in the log.
-void failAttempt() {
-  DeviceLink.ReplyLength = 0;
-  WriteComLog(kSendFailed);
+void failAttempt(Exchange& x) {
+  x.replyLength = 0;
+  log(x, kSendFailed);
 }
 
-// What the last read of the last attempt returned. A reply cut short is
-// padded with the cleared zeros, and about one in 256 of those would pass
-// the checksum; such a reply is never taken.
-int lastReadCount = 0;
-
-unsigned requestWord(int at) {
-  return DeviceLink.Request[at] + DeviceLink.Request[at + 1] * 256u;
+unsigned requestWord(const uint8_t* request, int at) {
+  return request[at] + request[at + 1] * 256u;
 }
 
-unsigned channelBit(int at) {
-  return (DeviceLink.Request[at] >> 7) + 1u;
+unsigned channelBit(const uint8_t* request, int at) {
+  return (request[at] >> 7) + 1u;
 }
 
 QString bytesText(const uint8_t* bytes, int count) {
@@ -46,43 +48,60 @@ QString bytesText(const uint8_t* bytes, int count) {
   return text;
 }
 
-bool replyChecksumHolds() {
-  const int length = DeviceLink.ReplyLength;
-  return Crc8(DeviceLink.Reply, length - 1) == DeviceLink.Reply[length - 1];
+bool replyChecksumHolds(const Exchange& x) {
+  const int length = x.replyLength;
+  return Crc8(x.reply, length - 1) == x.reply[length - 1];
 }
 
-bool replyAccepted() {
-  return DeviceLink.ReplyLength >= 2 && lastReadCount >= DeviceLink.ReplyLength &&
-         replyChecksumHolds();
+// A reply cut short is padded with the cleared zeros, and about one in 256
+// of those would pass the checksum; such a reply is never taken.
+bool replyAccepted(const Exchange& x) {
+  return x.replyLength >= 2 && x.lastReadCount >= x.replyLength && replyChecksumHolds(x);
 }
 
 }  // namespace
 
-int ExpectedReplyLength(uint8_t code) {
+Exchange ExchangeOf(const uint8_t* request, int length) {
+  Exchange x;
+  length = std::clamp(length, 0, kFrameSize);
+  std::memcpy(x.request, request, static_cast<size_t>(length));
+  x.requestLength = static_cast<uint8_t>(length);
+  std::memcpy(x.reply, DeviceLink.Reply, sizeof x.reply);
+  return x;
+}
+
+int ExpectedReplyLength(uint8_t code, const uint8_t* request) {
   const int fixed = FixedReplyLength(code);
-  return fixed >= 0 ? fixed : DeviceLink.Request[3] + kReadReplyOverhead;
+  return fixed >= 0 ? fixed : request[3] + kReadReplyOverhead;
+}
+
+int ExpectedReplyLength(uint8_t code) {
+  return ExpectedReplyLength(code, DeviceLink.Request);
 }
 
 QString TraceLine() {
-  const uint8_t* r = DeviceLink.Request;
+  return TraceLine(DeviceLink.Request);
+}
+
+QString TraceLine(const uint8_t* r) {
   switch (r[0]) {
     case U_Set:
       return QStringLiteral("U_Set: Установка тока Test#%1 ШИМ:%2")
-          .arg(channelBit(1))
-          .arg(HexWord(requestWord(3)));
+          .arg(channelBit(r, 1))
+          .arg(HexWord(requestWord(r, 3)));
     case U_VAR:
       return QStringLiteral("U_VAR: Запрос переменной Номер:%1").arg(r[1]);
     case U_GO:
       return QStringLiteral("U_GO: Команда запуска/остановки Акк:%1 Канал #%2")
           .arg(r[1])
-          .arg(channelBit(2));
+          .arg(channelBit(r, 2));
     case U_WriteMemory:
       return QStringLiteral("U_WriteMemory: Запись памяти Адрес:%1 Длина:%2")
-          .arg(HexWord(requestWord(1)))
+          .arg(HexWord(requestWord(r, 1)))
           .arg(r[3]);
     case U_ReadMemory:
       return QStringLiteral("U_ReadMemory: Запрос на чтение памяти Адрес:%1 Длина:%2")
-          .arg(HexWord(requestWord(1)))
+          .arg(HexWord(requestWord(r, 1)))
           .arg(r[3]);
     case U_WhoAreYou:
       return QStringLiteral("U_WhoAreYou: Запрос версии");
@@ -105,73 +124,101 @@ QString TraceLine() {
   }
 }
 
-void Transact() {
-  DeviceLinkRecord& link = DeviceLink;
-  SerialPortIo& port = *link.Port;
-  lastReadCount = 0;
+void TransactOn(SerialPortIo& port, Exchange& x) {
+  x.lastReadCount = 0;
   if (!port.purge()) {
-    failAttempt();
+    failAttempt(x);
     return;
   }
-  WriteComLog(QStringLiteral("Send (") + HexByte(link.RequestLength) + QLatin1Char(')') +
-              bytesText(link.Request, link.RequestLength));
-  std::memset(link.Reply, 0, kClearedReplyBytes);
+  log(x, QStringLiteral("Send (") + HexByte(x.requestLength) + QLatin1Char(')') +
+             bytesText(x.request, x.requestLength));
+  std::memset(x.reply, 0, kClearedReplyBytes);
   // A write that failed would otherwise read as a silent charger.
-  if (!port.write(link.Request, link.RequestLength)) {
-    failAttempt();
+  if (!port.write(x.request, x.requestLength)) {
+    failAttempt(x);
     return;
   }
 
   // A request whose reply would not fit the frame is never read past it.
-  const int expected = ExpectedReplyLength(link.Request[0]);
+  const int expected = ExpectedReplyLength(x.request[0], x.request);
   const int toRead = std::min(expected, kFrameSize);
   int lastCount = 0;
   for (int i = 0; i < kReadsPerAttempt; ++i) {
-    lastCount = port.read(link.Reply, toRead);
+    lastCount = port.read(x.reply, toRead);
     if (lastCount < 0) {
-      failAttempt();
+      failAttempt(x);
       return;
     }
-    if (link.Reply[0] != 0)
+    if (x.reply[0] != 0)
       break;
   }
-  lastReadCount = lastCount;
-  if (link.Reply[0] == 0) {
-    WriteComLog(QStringLiteral("Timeout!"));
-    link.ReplyLength = 0;
+  x.lastReadCount = lastCount;
+  if (x.reply[0] == 0) {
+    log(x, QStringLiteral("Timeout!"));
+    x.replyLength = 0;
     return;
   }
-  const int length = ExpectedReplyLength(link.Reply[0]);
-  link.ReplyLength = static_cast<uint8_t>(length <= kFrameSize ? length : 0);
-  WriteComLog(QStringLiteral("Receive (") + HexByte(link.ReplyLength) + QStringLiteral(") ") +
-              bytesText(link.Reply, link.ReplyLength));
-  if (link.ReplyLength != lastCount) {
-    WriteComLog(QStringLiteral("Ожидали %1 Получили %2").arg(expected).arg(lastCount));
+  const int length = ExpectedReplyLength(x.reply[0], x.request);
+  x.replyLength = static_cast<uint8_t>(length <= kFrameSize ? length : 0);
+  log(x, QStringLiteral("Receive (") + HexByte(x.replyLength) + QStringLiteral(") ") +
+             bytesText(x.reply, x.replyLength));
+  if (x.replyLength != lastCount)
+    log(x, QStringLiteral("Ожидали %1 Получили %2").arg(expected).arg(lastCount));
+}
+
+void SendCommandOn(SerialPortIo& port, Exchange& x) {
+  x.accepted = false;
+  const QString trace = TraceLine(x.request);
+  if (!trace.isEmpty())
+    log(x, trace);
+  for (int attempt = 1;; ++attempt) {
+    if (attempt > 1)
+      ++x.retries;
+    if (attempt > kMaxAttempts) {
+      log(x, QStringLiteral("Команду не удалось выполнить даже за 3 попытки!!!"));
+      return;
+    }
+    TransactOn(port, x);
+    if (x.replyLength == 0)
+      return;
+    x.bytesReceived += x.replyLength;
+    x.bytesSent += x.requestLength;
+    if (replyAccepted(x)) {
+      x.accepted = true;
+      return;
+    }
   }
 }
 
-bool SendCommand() {
+void TakeExchange(const Exchange& x) {
   DeviceLinkRecord& link = DeviceLink;
-  if (!link.PortOpen || !link.Port)
+  std::memcpy(link.Request, x.request, sizeof link.Request);
+  link.RequestLength = x.requestLength;
+  std::memcpy(link.Reply, x.reply, sizeof link.Reply);
+  link.ReplyLength = x.replyLength;
+  link.BytesSent += x.bytesSent;
+  link.BytesReceived += x.bytesReceived;
+  link.Retries += x.retries;
+  for (const ComLogLine& line : x.log)
+    WriteComLogAt(line.at, line.text);
+}
+
+void Transact() {
+  Exchange x = ExchangeOf(DeviceLink.Request, DeviceLink.RequestLength);
+  RunOnLink([&x] {
+    if (DeviceLink.Port)
+      TransactOn(*DeviceLink.Port, x);
+  });
+  TakeExchange(x);
+}
+
+bool SendCommand() {
+  if (!DeviceLink.PortOpen || !DeviceLink.Port)
     return false;
-  const QString trace = TraceLine();
-  if (!trace.isEmpty())
-    WriteComLog(trace);
-  for (int attempt = 1;; ++attempt) {
-    if (attempt > 1)
-      ++link.Retries;
-    if (attempt > kMaxAttempts) {
-      WriteComLog(QStringLiteral("Команду не удалось выполнить даже за 3 попытки!!!"));
-      return false;
-    }
-    Transact();
-    if (link.ReplyLength == 0)
-      return false;
-    link.BytesReceived += link.ReplyLength;
-    link.BytesSent += link.RequestLength;
-    if (replyAccepted())
-      return true;
-  }
+  Exchange x = ExchangeOf(DeviceLink.Request, DeviceLink.RequestLength);
+  RunOnLink([&x] { SendCommandOn(*DeviceLink.Port, x); });
+  TakeExchange(x);
+  return x.accepted;
 }
 
 }  // namespace qv

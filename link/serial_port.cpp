@@ -5,6 +5,7 @@
 #include <QSerialPort>
 
 #include <algorithm>
+#include <atomic>
 
 #include "common/host.h"
 
@@ -47,14 +48,19 @@ class QtSerialPort final : public SerialPortIo {
 
   void close() override { port_.close(); }
 
+  void interrupt() override { interrupted_ = true; }
+
   bool purge() override { return port_.clear(QSerialPort::AllDirections); }
 
   bool write(const uint8_t* bytes, int count) override {
     if (port_.write(reinterpret_cast<const char*>(bytes), count) != count)
       return false;
+    QElapsedTimer clock;
+    clock.start();
     while (port_.bytesToWrite() > 0) {
-      if (!port_.waitForBytesWritten(kWriteWaitMs))
+      if (interrupted_ || clock.elapsed() > kWriteWaitMs)
         return false;
+      (void)port_.waitForBytesWritten(kWaitSliceMs);
     }
     return true;
   }
@@ -80,7 +86,9 @@ class QtSerialPort final : public SerialPortIo {
         wait = std::min(wait, lastByteAt + timeouts_.readInterval - now);
       if (wait <= 0)
         break;
-      if (!port_.waitForReadyRead(static_cast<int>(wait))) {
+      if (interrupted_)
+        return -1;
+      if (!port_.waitForReadyRead(static_cast<int>(std::min<qint64>(wait, kWaitSliceMs)))) {
         if (port_.error() != QSerialPort::TimeoutError)
           return -1;
         port_.clearError();
@@ -91,6 +99,9 @@ class QtSerialPort final : public SerialPortIo {
 
  private:
   static constexpr int kWriteWaitMs = 5000;
+  // The longest a wait goes without looking for an interruption.
+  static constexpr int kWaitSliceMs = 50;
+  std::atomic<bool> interrupted_ = false;
   QSerialPort port_;
   termios saved_{};
   bool haveSaved_ = false;

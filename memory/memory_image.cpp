@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "common/commands.h"
 #include "common/cp1251.h"
@@ -14,6 +15,7 @@
 #include "common/text.h"
 #include "common/textfile.h"
 #include "link/device_link.h"
+#include "link/exchange_queue.h"
 #include "link/port.h"
 #include "link/protocol.h"
 
@@ -42,24 +44,78 @@ bool rangeFitsImage(int start, int count, int block) {
   return start + blocks * block <= kMemoryImageSize;
 }
 
-void buildReadRequest(int address, uint8_t block) {
-  uint8_t* r = DeviceLink.Request;
+void buildReadRequest(uint8_t* r, int address, uint8_t block) {
   r[0] = U_ReadMemory;
   r[1] = static_cast<uint8_t>(address & 0xFF);
   r[2] = static_cast<uint8_t>(address >> 8);
   r[3] = block;
   r[4] = Crc8(r, 4);
-  DeviceLink.RequestLength = kReadRequestLength;
 }
 
-// One block into the image; false, the image untouched, without a usable
-// reply.
-bool readBlock(int address, uint8_t block) {
-  buildReadRequest(address, block);
-  if (!SendCommand() || DeviceLink.Reply[0] != U_ReadMemory)
+// Where a read stands between two blocks.
+struct ReadState {
+  int start = 0;
+  int end = 0;
+  uint8_t block = 0;
+  int address = 0;
+  int failedInARow = 0;
+};
+
+ReadState beginRead(uint16_t start, uint16_t count, uint8_t block) {
+  MemoryImage.FailedBlocks = 0;
+  return {start, start + count, block, start, 0};
+}
+
+// Before each block: whether to ask for it. A port closed by another command
+// between blocks, or a charger that stopped answering, ends the read: each
+// further block would cost the full time-out for nothing.
+bool readGoesOn(const ReadState& r) {
+  if (r.address >= r.end)
     return false;
-  std::memcpy(MemoryImage.Bytes + address, DeviceLink.Reply + 4, block);
+  if (!DeviceLink.PortOpen || r.failedInARow == kFailedBlocksToGiveUp) {
+    MemoryImage.FailedBlocks += (r.end - r.address + r.block - 1) / r.block;
+    return false;
+  }
+  MemoryImage.ReadProgress = static_cast<double>(r.address - r.start) / (r.end - r.start);
   return true;
+}
+
+// The block's bytes into the image when its reply came; a failed block keeps
+// the image as it was.
+void tookBlock(ReadState& r, bool replied) {
+  if (replied && DeviceLink.Reply[0] == U_ReadMemory) {
+    std::memcpy(MemoryImage.Bytes + r.address, DeviceLink.Reply + 4, r.block);
+    r.failedInARow = 0;
+  } else {
+    ++r.failedInARow;
+    ++MemoryImage.FailedBlocks;
+  }
+  r.address += r.block;
+  yieldToUi();
+}
+
+void endRead() {
+  MemoryImage.ReadProgress = 0;
+  yieldToUi();
+}
+
+bool readRunning = false;
+
+void requestNextBlock(const std::shared_ptr<ReadState>& r, const std::function<void()>& done) {
+  if (!readGoesOn(*r)) {
+    readRunning = false;
+    endRead();
+    if (done)
+      done();
+    return;
+  }
+  uint8_t request[kReadRequestLength];
+  buildReadRequest(request, r->address, r->block);
+  PostExchange(request, kReadRequestLength, ExchangeUrgency::Background,
+               [r, done](ExchangeOutcome outcome) {
+                 tookBlock(*r, outcome == ExchangeOutcome::Accepted);
+                 requestNextBlock(r, done);
+               });
 }
 
 // Image bytes [offset, offset + length) clipped to the image.
@@ -88,30 +144,29 @@ bool ReadMemory(uint16_t start, uint16_t count, uint8_t block) {
   Connect();
   if (!DeviceLink.PortOpen || !rangeFitsImage(start, count, block))
     return false;
-  const BackgroundHold hold;
-  MemoryImage.FailedBlocks = 0;
-  const int end = start + count;
-  int failedInARow = 0;
-  for (int address = start; address < end; address += block) {
-    // Closed by another command between blocks, or a charger that stopped
-    // answering: each further block would cost the full time-out for nothing.
-    if (!DeviceLink.PortOpen || failedInARow == kFailedBlocksToGiveUp) {
-      MemoryImage.FailedBlocks += (end - address + block - 1) / block;
-      break;
-    }
-    if (count > 0)
-      MemoryImage.ReadProgress = static_cast<double>(address - start) / count;
-    if (readBlock(address, block)) {
-      failedInARow = 0;
-    } else {
-      ++failedInARow;
-      ++MemoryImage.FailedBlocks;
-    }
-    yieldToUi();
+  ReadState r = beginRead(start, count, block);
+  while (readGoesOn(r)) {
+    buildReadRequest(DeviceLink.Request, r.address, block);
+    DeviceLink.RequestLength = kReadRequestLength;
+    tookBlock(r, SendCommand());
   }
-  MemoryImage.ReadProgress = 0;
-  yieldToUi();
+  endRead();
   return true;
+}
+
+bool StartMemoryRead(uint16_t start, uint16_t count, uint8_t block, std::function<void()> done) {
+  if (readRunning)
+    return false;
+  Connect();
+  if (!DeviceLink.PortOpen || !rangeFitsImage(start, count, block))
+    return false;
+  readRunning = true;
+  requestNextBlock(std::make_shared<ReadState>(beginRead(start, count, block)), done);
+  return true;
+}
+
+bool MemoryReadRunning() {
+  return readRunning;
 }
 
 QString DumpFilePath() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace qv {
 
@@ -41,13 +42,18 @@ const MemoryArea* MemoryAreaNamed(const QString& name);
 
 void ClearMemoryImage();
 
-// Reads count bytes from start in blocks into the image, the polling held
-// off meanwhile. False when no port could be opened or the range does not fit
-// the image.
+// Reads count bytes from start in blocks into the image and waits for it.
+// False when no port could be opened or the range does not fit the image.
 // A block whose exchange fails keeps its previous bytes; three such blocks in
 // a row or a port closed meanwhile end the read. FailedBlocks counts every
 // block not read, the failed ones and those never asked for.
 bool ReadMemory(uint16_t start, uint16_t count, uint8_t block);
+// The same without waiting: the blocks are queued on the link one after
+// another, so that polls go between them; done runs when the read is over.
+// False, and done never runs, when it could not start (also while another
+// read runs).
+bool StartMemoryRead(uint16_t start, uint16_t count, uint8_t block, std::function<void()> done);
+bool MemoryReadRunning();
 
 // "MEM/fes.bin" under the program folder.
 QString DumpFilePath();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QTimer>
 
 #include "acquisition/polling.h"
+#include "acquisition/query.h"
 #include "acquisition/recording.h"
 #include "acquisition/shared_state.h"
 #include "common/settings_record.h"
@@ -77,20 +79,42 @@ TEST_F(Polling, EachTickAsksForTheMeasurementsThenTheScreen) {
   EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(Polling, WaitsWhileTheLinkIsHeldOrBusyAndResumesAfter) {
+TEST_F(Polling, ATickWhileThePollIsOnItsWayIsNotQueuedAgain) {
   openPort();
   TestHost().reopenPort = [] { return false; };
   poller.start();
-  {
-    const BackgroundHold hold;  // a memory read or a dialog
-    poller.poll();
-    ChargerState.Busy = true;
-    poller.poll();
-    ChargerState.Busy = false;
-  }
-  EXPECT_TRUE(port.writes.isEmpty());
   poller.poll();
+  poller.poll();
+  EXPECT_TRUE(poller.polling());
+  ASSERT_TRUE(WaitFor([this] { return polls >= 1; }, 3000));
+  poller.stop();
   EXPECT_EQ(sentCodes(), (QStringList{"A5", "96"}));
+}
+
+// The user's press made while a poll's exchange is on the wire is sent
+// right after it, ahead of the poll's screen request.
+TEST_F(Polling, AButtonPressDuringAPollGoesAheadOfItsScreenRequest) {
+  openPort();
+  TestHost().reopenPort = [] { return false; };
+  QSemaphore onTheWire;
+  QSemaphore answer;
+  auto charger = port.responder;
+  port.responder = [&, charger](const QByteArray& request) {
+    if (static_cast<uint8_t>(request[0]) == U_GiveMeADC) {
+      onTheWire.release();
+      answer.acquire();
+    }
+    return charger(request);
+  };
+  poller.start();
+  poller.poll();
+  ASSERT_TRUE(onTheWire.tryAcquire(1, 3000));
+  bool pressed = false;
+  PostQuery(U_OK, ExchangeUrgency::User, [&](bool accepted) { pressed = accepted; });
+  answer.release();
+  ASSERT_TRUE(WaitFor([&] { return pressed && polls >= 1; }, 3000));
+  poller.stop();
+  EXPECT_EQ(sentCodes(), (QStringList{"A5", "E1", "96"}));
 }
 
 TEST_F(Polling, ALostChargerIsFoundAgainWithGrowingPausesAndNoMessage) {

@@ -6,10 +6,12 @@
 #include "common/commands.h"
 #include "common/crc8.h"
 #include "link/device_link.h"
+#include "link/exchange_queue.h"
 #include "link/port.h"
 #include "memory/memory_image.h"
 #include "tests/support/link_fixture.h"
 #include "tests/support/test_host.h"
+#include "tests/support/wait.h"
 
 using namespace qv;
 
@@ -164,12 +166,26 @@ TEST_F(Memory, PortClosedBetweenBlocksEndsTheRead) {
   EXPECT_EQ(MemoryImage.ReadProgress, 0);
 }
 
-TEST_F(Memory, ReadHoldsOffTheBackgroundExchangesUntilItEnds) {
-  QList<bool> held;
-  TestHost().onMemoryReadBlock = [&held] { held << BackgroundHeld(); };
-  ASSERT_TRUE(ReadMemory(0x4000, 0x80, kMemoryBlock));
-  EXPECT_EQ(held, (QList<bool>{true, true, true}));
-  EXPECT_FALSE(BackgroundHeld());
+// A poll that falls due during a read goes between two blocks, so a run
+// being recorded gets no gap.
+TEST_F(Memory, AnExchangeAskedForDuringAReadGoesBetweenTwoBlocks) {
+  TestHost().onMemoryReadBlock = [this] {
+    if (port.writes.size() == 1) {
+      const uint8_t poll[] = {U_GiveMeADC};
+      PostExchange(poll, 1, ExchangeUrgency::Background, {});
+    }
+  };
+  bool done = false;
+  ASSERT_TRUE(StartMemoryRead(0x4000, 0xC0, kMemoryBlock, [&] { done = true; }));
+  EXPECT_TRUE(MemoryReadRunning());
+  EXPECT_FALSE(StartMemoryRead(0x4000, 0x40, kMemoryBlock, {}));  // one read at a time
+  ASSERT_TRUE(WaitFor([&] { return done; }, 3000));
+  QStringList codes;
+  for (const QByteArray& write : port.writes)
+    codes << QString::fromLatin1(write.left(1).toHex().toUpper());
+  EXPECT_EQ(codes, (QStringList{"5A", "A5", "5A", "5A"}));
+  EXPECT_EQ(MemoryImage.FailedBlocks, 0);
+  EXPECT_FALSE(MemoryReadRunning());
 }
 
 TEST_F(Memory, RefusedReads) {

@@ -1,5 +1,6 @@
 #include "tests/support/fake_port.h"
 
+#include <QThread>
 #include <cstring>
 
 #include "common/crc8.h"
@@ -37,6 +38,7 @@ class FakePort::Io final : public SerialPortIo {
   bool write(const uint8_t* bytes, int count) override {
     const QByteArray request(reinterpret_cast<const char*>(bytes), count);
     owner_.writes << request;
+    owner_.writeThread = QThread::currentThread();
     if (owner_.responder) {
       for (const QByteArray& chunk : owner_.responder(request))
         owner_.pending_.push_back(chunk);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class QThread;
+
 #include "link/serial_port.h"
 
 // What the fake charger sends back for one request: each chunk is what one
@@ -40,6 +42,7 @@ class FakePort {
 
   // Observations.
   QList<QByteArray> writes;
+  QThread* writeThread = nullptr;  // where the last write ran
   QString openedDevice;
   int opens = 0;
   int closes = 0;

@@ -1,5 +1,7 @@
 #include "tests/support/wait.h"
 
+#include "link/exchange_queue.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -13,4 +15,10 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
     QThread::msleep(2);
   }
   return true;
+}
+
+bool WaitForLinkIdle(int timeoutMs) {
+  const bool idle = WaitFor([] { return qv::ExchangesPending() == 0; }, timeoutMs);
+  QCoreApplication::processEvents();  // what the last result queued
+  return idle;
 }

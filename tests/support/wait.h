@@ -5,3 +5,8 @@
 // Runs the event loop until the condition holds or the time is up; whether
 // it holds.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
+
+// Runs the event loop until no exchange waits for the link (those the
+// windows queued, and those their results queued in turn); false after
+// timeoutMs.
+bool WaitForLinkIdle(int timeoutMs = 5000);

@@ -1,7 +1,12 @@
 // The main window while a charger lives: the demo charger, connecting at
 // start-up, and what the user is told when a run ends.
 #include <QAction>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include "acquisition/polling.h"
@@ -11,6 +16,7 @@
 #include "common/folders.h"
 #include "common/settings_record.h"
 #include "link/device_link.h"
+#include "link/exchange_queue.h"
 #include "link/port.h"
 #include "tests/acquisition/measurement.h"
 #include "tests/support/children.h"
@@ -45,6 +51,7 @@ TEST_F(LiveWindow, TheDemoChargerIsPolledAndRecordedLikeARealOne) {
   Settings.SaveComLog = true;
   form->setDemoCharger(CreateDemoCharger);
   form->item("N41")->trigger();
+  ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_TRUE(DeviceLink.PortOpen);
   EXPECT_TRUE(DeviceLink.DemoCharger);
   EXPECT_TRUE(form->item("N41")->isChecked());
@@ -54,8 +61,10 @@ TEST_F(LiveWindow, TheDemoChargerIsPolledAndRecordedLikeARealOne) {
 
   const QImage before = PanelBitmap;
   form->poller()->poll();
+  ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_NE(PanelBitmap, before) << "a poll redraws the measured values on the panel";
   form->poller()->poll();
+  ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(ChannelData[0].State, kStateRecording);  // the demo charges channel 1
   EXPECT_EQ(ChannelData[0].Count, 2);
   EXPECT_EQ(QDir(GraFolder()).entryList(QDir::Files).size(), 1);
@@ -75,8 +84,7 @@ TEST_F(LiveWindow, ConnectAtStartPollsWithoutAnyDialog) {
   startSim({}, "AutoComStart=1\r\nTimer=1\r\n");
   TestHost().choosePort = [] { ADD_FAILURE() << "no port dialog at start"; };
   startMainWindow();
-  ASSERT_TRUE(WaitFor([] { return DeviceLink.PortOpen; }, 5000));
-  EXPECT_TRUE(timer2()->isActive());
+  ASSERT_TRUE(WaitFor([this] { return timer2()->isActive(); }, 5000));
   EXPECT_EQ(timer2()->interval(), 1000);
   EXPECT_EQ(linkPanel().left(15), "COM1=>QV V2.3Z ");
   EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
@@ -109,15 +117,58 @@ TEST_F(LiveWindow, ARunThatEndsIsToldInTheStatusBar) {
     }
   };
   form->N40Click();
+  ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_TRUE(timer2()->isActive());
   form->poller()->poll();
+  ASSERT_TRUE(WaitForLinkIdle());
   const QString file = ChannelData[0].LogPath.section(u'/', -1);
   status = 0;
   form->poller()->poll();
+  ASSERT_TRUE(WaitForLinkIdle());
   // Offscreen there is no tray: the status bar says it.
   EXPECT_TRUE(noteLabel()->isVisibleTo(form.get()));
   EXPECT_EQ(noteLabel()->text(), "Канал 1: запись окончена, " + file);
   EXPECT_TRUE(messages.isEmpty());
+}
+
+// A dialog left open during a charge stops nothing: every poll's sample is
+// recorded while the user takes his time to answer.
+TEST_F(LiveWindow, RecordingGoesOnWhileADialogIsOpen) {
+  startMainWindow();
+  form->setDemoCharger(CreateDemoCharger);
+  form->item("N41")->trigger();
+  ASSERT_TRUE(WaitForLinkIdle());
+  form->poller()->setInterval(20);
+  int before = 0;
+  int during = 0;
+  answerDialog = [&](QDialog&) {
+    before = ChannelData[0].Count;
+    WaitFor([&] { return ChannelData[0].Count >= before + 5; }, 5000);  // answered late
+    during = ChannelData[0].Count - before;
+    return int(QDialog::Rejected);
+  };
+  form->N18Click();  // the program's settings
+  EXPECT_GE(during, 5);
+  EXPECT_EQ(ChannelData[0].State, kStateRecording);
+  ASSERT_TRUE(WaitForLinkIdle());
+  EXPECT_EQ(ReadAll(ChannelData[0].LogPath).count("\r\n"), ChannelData[0].Count)
+      << "one line a sample, none lost";
+}
+
+// Leaving the program while the charger is waited for ends at once.
+TEST_F(LiveWindow, LeavingWhileASilentChargerIsWaitedForEndsAtOnce) {
+  startSim({"--fault", "silence=1"}, "");
+  startMainWindow();
+  ASSERT_TRUE(OpenPortQuietly(1, 38400));
+  QTest::mouseClick(image1(), Qt::LeftButton, {}, QPoint(20, 20));  // asks for the screen
+  QThread::msleep(100);
+  ASSERT_TRUE(ExchangeInFlight());
+  QElapsedTimer clock;
+  clock.start();
+  closeMainWindow();
+  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_FALSE(DeviceLink.PortOpen);
+  EXPECT_TRUE(QFile::exists(SettingsFilePath()));
 }
 
 // A lost link comes back on what was polled: the configured port or the demo
@@ -145,12 +196,14 @@ TEST_F(LiveWindow, ALostLinkIsReopenedOnWhatWasPolled) {
   };
 
   form->N40Click();
+  ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_EQ(port.opens, 1);
   ASSERT_TRUE(loseAndWait());
   EXPECT_EQ(port.opens, 2);
   EXPECT_FALSE(DeviceLink.DemoCharger);
 
   form->N41Click();
+  ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_TRUE(DeviceLink.DemoCharger);
   ASSERT_TRUE(loseAndWait());
   EXPECT_TRUE(DeviceLink.DemoCharger);

@@ -21,6 +21,7 @@
 #include "settings/settings.h"
 #include "tests/support/children.h"
 #include "tests/support/test_host.h"
+#include "tests/support/wait.h"
 #include "tests/ui_main/main_window_fixture.h"
 #include "ui/main/child_window.h"
 #include "ui/main/front_panel.h"
@@ -200,6 +201,7 @@ TEST_F(MainWindow, CancelledPortChoiceCannotConnect) {
   startMainWindow();
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 0; };
   form->N40Click();
+  ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(messages, QStringList{"Не удалось установить связь с ЗУ!"});
 }
 
@@ -208,6 +210,7 @@ TEST_F(MainWindow, UnsupportedChargerGetsThePortClosed) {
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 1; };
   port.responder = [](const QByteArray&) { return ReplyChunks{Frame(U_WhoAreYou, "QV V3.0Z")}; };
   form->N40Click();
+  ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(messages, QStringList{"Данное устройство не поддерживается!"});
   EXPECT_FALSE(DeviceLink.PortOpen);
   EXPECT_EQ(port.closes, 1);
@@ -224,6 +227,7 @@ TEST_F(MainWindow, ConnectIdentifiesThenFetchesTheScreen) {
     return ReplyChunks{Frame(U_GiveMeScr, screen)};
   };
   form->N40Click();
+  ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
   EXPECT_EQ(port.writes, (QList<QByteArray>{"\x87", "\x96"}));
   EXPECT_EQ(ScreenImage.Chars[0], 'H');
@@ -233,6 +237,7 @@ TEST_F(MainWindow, ConnectIdentifiesThenFetchesTheScreen) {
   // Once recognised, a later connect command identifies again and fetches
   // the screen, with no message.
   form->N40Click();
+  ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(port.writes.size(), 4);
   EXPECT_TRUE(messages.isEmpty());
 }
@@ -248,11 +253,13 @@ TEST_F(MainWindow, ReleaseOnTheOkButtonSendsOkAndRedraws) {
   // Pressed on button 1, released on button 4: the release decides.
   QTest::mousePress(image1(), Qt::LeftButton, {}, ButtonCentre[0]);
   QTest::mouseRelease(image1(), Qt::LeftButton, {}, ButtonCentre[3]);
+  ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_EQ(port.writes.size(), 1);
   EXPECT_EQ(port.writes[0], QByteArray("\xE1"));
   EXPECT_EQ(ScreenImage.Chars[0], 'P');
   // Anywhere else asks for the screen.
   QTest::mouseClick(image1(), Qt::LeftButton, {}, QPoint(20, 20));
+  ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(port.writes.last(), QByteArray("\x96"));
 }
 
@@ -261,6 +268,7 @@ TEST_F(MainWindow, ReleaseWithoutAPortAsksForOne) {
   int dialogs = 0;
   TestHost().choosePort = [&] { ++dialogs; };
   QTest::mouseClick(image1(), Qt::LeftButton, {}, QPoint(100, 100));
+  ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(dialogs, 1);
   EXPECT_TRUE(port.writes.isEmpty());
 }

@@ -11,6 +11,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/test_host.h"
+#include "tests/support/wait.h"
 #include "tests/ui_main/main_window_fixture.h"
 #include "ui/main/front_panel.h"
 #include "ui/main/panel_view.h"
@@ -43,6 +44,7 @@ class SimMainWindow : public MainWindowTest {
 TEST_F(SimMainWindow, ConnectMirrorsTheChargersScreen) {
   startWith({});
   form->N40Click();
+  ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
   EXPECT_TRUE(ChargerState.DeviceIdentified);
   EXPECT_TRUE(displayRow(0).contains("Главное меню")) << displayRow(0).toStdString();
@@ -54,13 +56,14 @@ TEST_F(SimMainWindow, ConnectMirrorsTheChargersScreen) {
 
   // The pictured OK button sends U_OK and shows the new screen.
   const int cursorBefore = ScreenImage.CursorPos;
-  QTest::mouseClick(image1(), Qt::LeftButton, {},
-                    ButtonCentre[1]);  // down
+  QTest::mouseClick(image1(), Qt::LeftButton, {}, ButtonCentre[1]);  // down
+  ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_NE(ScreenImage.CursorPos, cursorBefore);
-  QTest::mouseClick(image1(), Qt::LeftButton, {},
-                    ButtonCentre[2]);  // up
+  QTest::mouseClick(image1(), Qt::LeftButton, {}, ButtonCentre[2]);  // up
+  ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(ScreenImage.CursorPos, cursorBefore);
   QTest::mouseClick(image1(), Qt::LeftButton, {}, ButtonCentre[3]);
+  ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_TRUE(DeviceLink.PortOpen);
   const QStringList log = logLines();
   EXPECT_TRUE(log.contains("U_OK: Кнопка ОК нажата")) << log.join("\n").toStdString();
@@ -71,6 +74,7 @@ TEST_F(SimMainWindow, ConnectMirrorsTheChargersScreen) {
 TEST_F(SimMainWindow, UnsupportedVersionIsSaid) {
   startWith({"--version-text", "QV V9.9Z"});
   form->N40Click();
+  ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(messages, QStringList{"Данное устройство не поддерживается!"});
   EXPECT_FALSE(DeviceLink.PortOpen);
   EXPECT_EQ(statusPanel(0)->text(), "COM off");
@@ -80,6 +84,7 @@ TEST_F(SimMainWindow, CancelledDialogCannotConnect) {
   startWith({});
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 0; };
   form->N40Click();
+  ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(messages, QStringList{"Не удалось установить связь с ЗУ!"});
 }
 
@@ -88,6 +93,7 @@ TEST_F(SimMainWindow, SilentChargerClosesThePortAndTheDisplayShowsM) {
   Connect();
   ASSERT_TRUE(DeviceLink.PortOpen);
   QTest::mouseClick(image1(), Qt::LeftButton, {}, ButtonCentre[3]);
+  ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_FALSE(DeviceLink.PortOpen);
   EXPECT_EQ(displayRow(0), QString(20, u'M'));
   EXPECT_TRUE(form->item("N41")->isChecked());

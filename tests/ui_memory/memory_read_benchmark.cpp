@@ -15,6 +15,7 @@
 #include "link/port.h"
 #include "memory/memory_image.h"
 #include "tests/support/test_host.h"
+#include "tests/support/wait.h"
 #include "ui/main/program_host.h"
 #include "ui/memory/unitmem.h"
 
@@ -29,6 +30,7 @@ void timeRead(TFormMem& form, const MemoryArea& area) {
   QElapsedTimer clock;
   clock.start();
   form.Button1Click();
+  WaitForLinkIdle(60000);
   const double seconds = static_cast<double>(clock.elapsed()) / 1000;
   std::printf("window %-6s %8.1f s  %3d of %3d blocks not read  %s\n", area.name, seconds,
               MemoryImage.FailedBlocks, area.blocks(), qPrintable(messages.join(QLatin1Char(' '))));

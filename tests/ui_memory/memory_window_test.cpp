@@ -16,6 +16,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/test_host.h"
+#include "tests/support/wait.h"
 #include "tests/support/window_management.h"
 #include "ui/main/child_window.h"
 #include "ui/main/fonts.h"
@@ -119,6 +120,7 @@ TEST_F(MemoryWindow, SavedDumpLoadsBack) {
 TEST_F(MemoryWindow, NoPortChosenReadsNothing) {
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 0; };
   form->Button1Click();
+  ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_TRUE(port.writes.isEmpty());
   EXPECT_TRUE(messages.isEmpty());
 }
@@ -141,6 +143,7 @@ TEST_F(SimMemoryWindow, ReadsTheChargersEeprom) {
   startSim({});
   form->RadioButton[1]->setChecked(true);
   form->Button1Click();
+  ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
   const QByteArray expected = sim::SyntheticMemoryImage().mid(0x4000, 0x400);
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(MemoryImage.Bytes) + 0x4000, 0x400), expected);
@@ -156,6 +159,7 @@ TEST_F(SimMemoryWindow, FailedBlocksAreCountedAndKeepTheirBytes) {
   std::memset(MemoryImage.Bytes + 0x4000, 0xAA, 0x400);
   form->RadioButton[1]->setChecked(true);
   form->Button1Click();
+  ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(messages, QStringList{"Не удалось прочитать блоков: 16"});
   for (int a = 0x4000; a < 0x4400; ++a)
     ASSERT_EQ(MemoryImage.Bytes[a], 0xAA) << a;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <utility>
 
+#include "acquisition/live_updates.h"
 #include "ui/graphs/csv_export.h"
 #include "ui/graphs/graph_chart_view.h"
 #include "ui/graphs/graph_geometry.h"
@@ -96,6 +97,8 @@ TFormGra::TFormGra(int channel, QWidget* parent)
   build();
   resize(info.designSize);
   refreshSeries();
+  // A sample shows as soon as it is recorded.
+  connect(&Live(), &LiveUpdates::measured, this, &TFormGra::refreshSeries);
 }
 
 TFormGra::TFormGra(QList<LoadedRun> runs, QWidget* parent)

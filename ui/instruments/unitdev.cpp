@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QPainter>
 
-#include "acquisition/recording.h"
+#include "acquisition/live_updates.h"
 #include "acquisition/shared_state.h"
 #include "ui/instruments/dials.h"
 
@@ -39,6 +39,8 @@ TFormDev::TFormDev(int channel, QWidget* parent)
   tahoma.setPixelSize(11);
   setFont(tahoma);
   resize(info.designSize);
+  // The needles follow the charger as soon as a measurement comes.
+  connect(&Live(), &LiveUpdates::measured, this, &TFormDev::drawDials);
 }
 
 void TFormDev::shown() {
@@ -46,8 +48,6 @@ void TFormDev::shown() {
 }
 
 void TFormDev::tick() {
-  if (drawnMeasurement_ != MeasurementCount())
-    drawDials();  // the needles follow the charger
   const int pending = RedrawCountdown[channel_]--;
   if (pending != 1)
     return;
@@ -74,7 +74,6 @@ void TFormDev::paintEvent(QPaintEvent*) {
   const ChannelRecord& channel = ChannelData[channel_];
   for (const int kind : {kCurrentDial, kVoltageDial})
     DrawDialReading(canvas, size(), kind, LiveDialReading(channel, kind));
-  drawnMeasurement_ = MeasurementCount();
 }
 
 void TFormDev::FormActivate() {

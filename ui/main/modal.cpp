@@ -2,10 +2,6 @@
 
 #include <QDialog>
 
-#include "link/device_link.h"
-
-using namespace qv;
-
 namespace {
 
 std::function<int(QDialog&)>& runner() {
@@ -16,7 +12,6 @@ std::function<int(QDialog&)>& runner() {
 }  // namespace
 
 int RunModal(QDialog& dialog) {
-  const BackgroundHold hold;  // no polling behind a dialog
   return runner() ? runner()(dialog) : dialog.exec();
 }
 

@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 
+#include "acquisition/live_updates.h"
 #include "acquisition/polling.h"
 #include "acquisition/query.h"
 #include "acquisition/recording.h"
@@ -18,6 +20,8 @@
 #include "common/messages.h"
 #include "common/settings_record.h"
 #include "link/device_link.h"
+#include "link/exchange_queue.h"
+#include "link/link_thread.h"
 #include "link/port.h"
 #include "memory/memory_image.h"
 #include "settings/settings.h"
@@ -43,6 +47,9 @@ using namespace qv;
 namespace {
 
 constexpr int kTickMs = 500;
+// An exchange that takes longer than a good reply is said in the status bar.
+constexpr int kWaitShownAfterMs = 400;
+const QString kWaitingForChargerText = QStringLiteral("Ждём ответа ЗУ...");
 constexpr int kPanelTextMargin = 10;
 // The demo charger has no wire; any speed will do.
 constexpr int kDemoBaud = 38400;
@@ -89,6 +96,7 @@ TFormM::TFormM()
       Timer2(poller_->timer()),
       progressPanel(new ProgressPanel),
       noteLabel(new QLabel),
+      waitLabel(new QLabel),
       runEndNotice_(new RunEndNotice(this)) {
   setWindowTitle(kMainWindowCaption);
   Image1->setObjectName(QStringLiteral("Image1"));
@@ -113,6 +121,10 @@ TFormM::TFormM()
   noteLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   StatusBar1->addWidget(noteLabel, 1);
   noteLabel->hide();
+  waitLabel->setObjectName(QStringLiteral("WaitLabel"));
+  waitLabel->setText(kWaitingForChargerText);
+  StatusBar1->addPermanentWidget(waitLabel);
+  waitLabel->hide();
   layout()->setSizeConstraint(QLayout::SetFixedSize);  // a fixed border: no resizing
   buildMenu();
 
@@ -120,7 +132,8 @@ TFormM::TFormM()
   connect(Image1, &PanelView::released, this, &TFormM::Image1MouseUp);
   Timer1->setInterval(kTickMs);
   connect(Timer1, &QTimer::timeout, this, &TFormM::Timer1Timer);
-  connect(poller_, &Poller::polled, this, &TFormM::redrawAfterPoll);
+  connect(&Live(), &LiveUpdates::measured, this, &TFormM::redrawAfterPoll);
+  connect(&Live(), &LiveUpdates::displayChanged, this, &TFormM::redrawAfterPoll);
   connect(poller_, &Poller::noteChanged, this, &TFormM::showNote);
   connect(runEndNotice_, &RunEndNotice::note, this, &TFormM::showNote);
 
@@ -161,7 +174,6 @@ void TFormM::setDemoCharger(DemoChargerFactory factory) {
 
 void TFormM::showReadProgress() {
   progressPanel->setProgress(MemoryImage.ReadProgress);
-  QCoreApplication::processEvents();
 }
 
 void TFormM::noticeRunEnd(int channel, const QString& path) {
@@ -341,18 +353,33 @@ void TFormM::N40Click() {
   if (DeviceLink.DemoCharger)
     stopCharger();
   Connect();
-  if (DeviceLink.PortOpen)
-    QueryDevice(U_WhoAreYou);
-  if (ChargerState.DeviceIdentified) {
-    QueryDevice(U_GiveMeScr);
-    if (DeviceLink.PortOpen)
-      pollRealCharger();
-  } else {
+  if (!DeviceLink.PortOpen) {
+    afterVersionReply();
+    return;
+  }
+  const QPointer<TFormM> self(this);
+  PostQuery(U_WhoAreYou, ExchangeUrgency::User, [self](bool) {
+    if (self)
+      self->afterVersionReply();
+  });
+}
+
+void TFormM::afterVersionReply() {
+  if (!ChargerState.DeviceIdentified) {
     stopCharger();
     refreshStatus();  // the bar must not go on naming a closed port
     ShowMessage(ChargerState.VersionText.isEmpty() ? kNoChargerLinkText : kUnsupportedChargerText);
+    redrawDisplay();
+    return;
   }
-  redrawDisplay();
+  const QPointer<TFormM> self(this);
+  PostQuery(U_GiveMeScr, ExchangeUrgency::User, [self](bool) {
+    if (!self)
+      return;
+    if (DeviceLink.PortOpen)
+      self->pollRealCharger();
+    self->redrawDisplay();
+  });
 }
 
 void TFormM::N41Click() {
@@ -370,8 +397,13 @@ void TFormM::startDemo() {
     return;
   stopCharger();
   pollingDemo_ = true;
-  if (reopenCharger() && IdentifyCharger())
-    poller_->start();
+  if (!reopenCharger())
+    return;
+  const QPointer<TFormM> self(this);
+  IdentifyChargerThen([self](bool identified) {
+    if (self && identified)
+      self->poller_->start();
+  });
 }
 
 bool TFormM::reopenCharger() {
@@ -382,8 +414,11 @@ bool TFormM::reopenCharger() {
 
 void TFormM::stopCharger() {
   poller_->stop();
-  if (DeviceLink.PortOpen)
-    ClosePort();
+  if (!DeviceLink.PortOpen)
+    return;
+  // An exchange waiting for a silent charger gives up at once.
+  InterruptLink();
+  ClosePort();
 }
 
 void TFormM::pollRealCharger() {
@@ -399,15 +434,23 @@ void TFormM::autoConnect() {
   QString why;
   if (!OpenPortQuietly(Settings.COM, Settings.COMSpeed, &why)) {
     showNote(port + QStringLiteral(" не открылся: ") + why);
-  } else if (!IdentifyCharger()) {
-    showNote(ChargerState.VersionText.isEmpty()
-                 ? port + QStringLiteral(": ЗУ не отвечает")
-                 : port + QStringLiteral(": устройство не поддерживается"));
-  } else {
-    pollRealCharger();
+    refreshStatus();
+    return;
   }
-  refreshStatus();
-  redrawAfterPoll();
+  const QPointer<TFormM> self(this);
+  IdentifyChargerThen([self, port](bool identified) {
+    if (!self)
+      return;
+    if (identified) {
+      self->pollRealCharger();
+    } else {
+      self->showNote(ChargerState.VersionText.isEmpty()
+                         ? port + QStringLiteral(": ЗУ не отвечает")
+                         : port + QStringLiteral(": устройство не поддерживается"));
+    }
+    self->refreshStatus();
+    self->redrawAfterPoll();
+  });
 }
 
 void TFormM::showNote(const QString& text) {
@@ -464,6 +507,7 @@ void TFormM::N12Click() {
 
 void TFormM::Timer1Timer() {
   Timer1->stop();
+  waitLabel->setVisible(ExchangeWaitMs() >= kWaitShownAfterMs);
   ScreenImage.Blink = !ScreenImage.Blink;
   if (ScreenImage.CursorPos < kScreenCells)
     redrawDisplay();
@@ -488,8 +532,12 @@ void TFormM::Image1MouseUp(QPoint position, QSize size) {
   const int button = HitTest(p.x(), p.y());
   DrawButtons(0);
   showPanel();
-  QueryDevice(ButtonCommand(button));
-  drawWholePanel();
+  // Queued behind a poll on its way, never dropped.
+  const QPointer<TFormM> self(this);
+  PostQuery(ButtonCommand(button), ExchangeUrgency::User, [self](bool) {
+    if (self)
+      self->drawWholePanel();
+  });
 }
 
 void TFormM::refreshStatus() {
@@ -510,7 +558,6 @@ void TFormM::refreshStatus() {
     statusPanels[i]->setFixedWidth(metrics.horizontalAdvance(texts[i]) + kPanelTextMargin);
   }
   progressPanel->setProgress(MemoryImage.ReadProgress);
-  QCoreApplication::processEvents();
 }
 
 void TFormM::closeEvent(QCloseEvent* event) {

@@ -29,7 +29,8 @@ class TFormM : public QMainWindow {
 
   // The window's parts, found by these names (object names) from outside:
   // Image1, StatusBar1, Timer1, Timer2, StatusPanel0..2, ProgressPanel,
-  // NoteLabel (what the status bar says about the link or a run that ended).
+  // NoteLabel (what the status bar says about the link or a run that ended),
+  // WaitLabel (shown while an exchange is waited for).
   PanelView* const Image1;
   QStatusBar* const StatusBar1;
   QTimer* const Timer1;
@@ -37,6 +38,7 @@ class TFormM : public QMainWindow {
   QLabel* statusPanels[3];
   ProgressPanel* const progressPanel;
   QLabel* const noteLabel;
+  QLabel* const waitLabel;
 
  public:
   TFormM();
@@ -93,6 +95,7 @@ class TFormM : public QMainWindow {
   void placeFirstTime(ChildKind kind);
   QRect standardPlace(ChildKind kind) const;
   QMargins frameMargins() const;
+  void afterVersionReply();
   void startDemo();
   void stopCharger();
   void pollRealCharger();

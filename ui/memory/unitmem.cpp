@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -105,11 +106,21 @@ void TFormMem::Button1Click() {
   if (!DeviceLink.PortOpen)
     return;
   const MemoryArea& area = kMemoryAreas[selectedArea()];
-  const bool read = ReadMemory(area.first, uint16_t(area.size()), kMemoryBlock);
+  const QPointer<TFormMem> self(this);
+  if (StartMemoryRead(area.first, uint16_t(area.size()), kMemoryBlock, [self] {
+        if (self)
+          self->readDone();
+      })) {
+    Button1->setEnabled(false);
+  }
+}
+
+void TFormMem::readDone() {
+  Button1->setEnabled(true);
   ShowDump();
   // Failed blocks keep their earlier bytes: the user must know the dump is
   // not all fresh.
-  if (read && MemoryImage.FailedBlocks > 0)
+  if (MemoryImage.FailedBlocks > 0)
     ShowMessage(QStringLiteral("Не удалось прочитать блоков: ") +
                 QString::number(MemoryImage.FailedBlocks));
 }

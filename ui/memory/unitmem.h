@@ -30,6 +30,8 @@ class TFormMem : public ChildWindow {
 
   void ShowDump();
   void Button1Click();
+  // A read the button started is over: the dump shows what it got.
+  void readDone();
   void Button2Click();
   void Button3Click();
   int selectedArea() const;

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QTextDocument>
 
+#include "acquisition/live_updates.h"
 #include "acquisition/recording.h"
 #include "ui/graphs/csv_export.h"
 
@@ -123,6 +124,8 @@ void TFormDiag::build() {
   QAction* print = AddPrintAction(this, *this);
   connect(Button3, &QPushButton::clicked, print, &QAction::trigger);
   refresh();
+  if (source_.live())
+    connect(&Live(), &LiveUpdates::measured, this, &TFormDiag::tick);
 }
 
 void TFormDiag::refresh() {

@@ -1,0 +1,10 @@
+#include "acquisition/live_updates.h"
+
+namespace qv {
+
+LiveUpdates& Live() {
+  static LiveUpdates instance;
+  return instance;
+}
+
+}  // namespace qv
