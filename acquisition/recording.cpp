@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "acquisition/query.h"
+#include "acquisition/measurement.h"
 #include "acquisition/run_file.h"
+#include "acquisition/sample_log.h"
 #include "acquisition/shared_state.h"
 #include "common/clock.h"
 #include "common/folders.h"
@@ -196,9 +197,11 @@ void RecordMeasurement(double now) {
     prepareChannel(channel, afterBreak, now);
     wasRecording[channel] = isRecording(ChannelData[channel]);
   }
-  ApplyMeasurementReply(now);
+  const SampledChannels sampled = ApplyMeasurementReply(now);
   for (int channel = 0; channel < 2; ++channel) {
     ChannelRecord& c = ChannelData[channel];
+    if (sampled[channel])
+      AppendSampleLine(c, c.Count - 1);
     if (wasRecording[channel] && !isRecording(c))
       announceEnd(channel);
     updateDialFlags(c);

@@ -31,12 +31,11 @@ QString SampleLine(const ChannelRecord& c, int k) {
   return line;
 }
 
-void AppendSampleLine(const ChannelRecord& channel) {
+void AppendSampleLine(const ChannelRecord& channel, int k) {
   if (channel.LogPath.isEmpty())
     return;
   // A line that cannot be written is lost; the recording in memory goes on.
-  (void)AppendToFile(channel.LogPath,
-                     ToCp1251(SampleLine(channel, channel.Count) + QStringLiteral("\r\n")));
+  (void)AppendToFile(channel.LogPath, ToCp1251(SampleLine(channel, k) + QStringLiteral("\r\n")));
 }
 
 }  // namespace qv

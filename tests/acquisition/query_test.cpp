@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <QFile>
 
+#include "acquisition/measurement.h"
 #include "acquisition/query.h"
 #include "acquisition/shared_state.h"
 #include "common/commands.h"
@@ -36,10 +38,11 @@ class Query : public LinkTest {
     DeviceLink.Request[0] = U_GiveMeADC;
     DeviceLink.RequestLength = 1;
     ASSERT_TRUE(SendCommand());
-    ApplyMeasurementReply(now);
+    sampled = ApplyMeasurementReply(now);
   }
 
   QByteArray nextReply;
+  SampledChannels sampled{};
 };
 
 TEST_F(Query, StartValues) {
@@ -237,7 +240,6 @@ TEST_F(Query, SecondSampleOfChannelTwoGetsItsRates) {
 
 TEST_F(Query, IdleChannelOnlyRewritesItsLiveElement) {
   ChannelData[0].LogPath = folder.file("GRA/ch1.txt");
-  ChannelData[1].LogPath = folder.file("GRA/ch2.txt");
   Measurement m;
   m.status = 0x80;
   for (int i = 0; i < 3; ++i) {
@@ -247,8 +249,9 @@ TEST_F(Query, IdleChannelOnlyRewritesItsLiveElement) {
   EXPECT_EQ(ChannelData[0].Count, 3);
   EXPECT_EQ(ChannelData[1].Count, 0);
   EXPECT_DOUBLE_EQ(ChannelData[1].Voltage[0], 3.0);
-  EXPECT_EQ(ReadAll(ChannelData[0].LogPath).count("\r\n"), 3);
-  EXPECT_TRUE(ReadAll(ChannelData[1].LogPath).isEmpty());
+  EXPECT_EQ(sampled, (SampledChannels{true, false}));
+  // The application writes no file: the recording appends what was sampled.
+  EXPECT_FALSE(QFile::exists(ChannelData[0].LogPath));
 }
 
 TEST_F(Query, RecordingEndsWhenTheChannelStops) {

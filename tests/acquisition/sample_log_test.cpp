@@ -61,8 +61,8 @@ TEST_F(SampleLog, AppendsOneCrLfLineOfTheChannelsOwnSample) {
   c.LogPath = folder.file("GRA/ch2.txt");
   c.Count = 3;
   fillExample(c, 3);
-  AppendSampleLine(c);
-  AppendSampleLine(c);
+  AppendSampleLine(c, c.Count);
+  AppendSampleLine(c, c.Count);
   const QByteArray expected = SampleLine(c, 3).toLatin1() + "\r\n";
   EXPECT_EQ(ReadAll(c.LogPath), expected + expected);
 }
@@ -75,7 +75,7 @@ TEST_F(SampleLog, EmptyPathWritesNothing) {
   ASSERT_TRUE(QDir::setCurrent(folder.path()));
   ChannelData[0].LogPath.clear();
   fillExample(ChannelData[0], 0);
-  AppendSampleLine(ChannelData[0]);
+  AppendSampleLine(ChannelData[0], ChannelData[0].Count);
   QDir::setCurrent(before);
   QDirIterator files(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   EXPECT_FALSE(files.hasNext()) << files.next().toStdString();
