@@ -14,7 +14,7 @@ struct PortTimeouts {
 };
 
 // The serial device as the protocol needs it. The program uses QSerialPort;
-// tests put scripted fakes behind it.
+// tests put scripted fakes behind it, the demo charger its simulated one.
 class SerialPortIo {
  public:
   virtual ~SerialPortIo() = default;
@@ -34,6 +34,20 @@ class SerialPortIo {
   [[nodiscard]] virtual bool write(const uint8_t* bytes, int count) = 0;
   // Up to count bytes under the read time-outs; -1 on a device error.
   [[nodiscard]] virtual int read(uint8_t* bytes, int count) = 0;
+};
+
+// A port with no device behind it (the built-in demo charger, fuzzing):
+// opening and setting it up always succeed.
+class DevicelessPort : public SerialPortIo {
+ public:
+  bool open(const QString&) override { return true; }
+  QString errorText() const override { return {}; }
+  bool readLineSettings() override { return true; }
+  bool readTimeouts() override { return true; }
+  bool applyLineSettings(int) override { return true; }
+  bool applyTimeouts(const PortTimeouts&) override { return true; }
+  void restoreSettings() override {}
+  void close() override {}
 };
 
 }  // namespace qv

@@ -62,6 +62,7 @@ bool openDevice(std::unique_ptr<SerialPortIo> port, const QString& path, const Q
   }
   link.LastPortError.clear();
   link.PortOpen = true;
+  link.DevicePath = path;
   if (!link.Port->readLineSettings()) {
     ShowMessage(QStringLiteral("Ошибка чтения DCB ") + name + kButFine);
   }
@@ -165,6 +166,7 @@ bool ClosePort() {
   link.Port.reset();
   link.PortOpen = false;
   link.DemoCharger = false;
+  link.DevicePath.clear();
   ResetLinkCounters();
   return true;
 }

@@ -44,8 +44,6 @@ namespace {
 
 constexpr int kTickMs = 500;
 constexpr int kPanelTextMargin = 10;
-// The demo charger has no wire; any speed will do.
-constexpr int kDemoBaud = 38400;
 
 TFormM* shownMainWindow = nullptr;  // the main window while one is open
 
@@ -358,8 +356,8 @@ void TFormM::N40Click() {
 void TFormM::N41Click() {
   if (DeviceLink.DemoCharger) {
     stopCharger();
-  } else {
-    startDemo();
+  } else if (!DeviceLink.PortOpen || AskYesNo(kDemoInsteadOfChargerQuestion)) {
+    startDemo();  // a real charger is left only when the user says so
   }
   refreshStatus();
   drawWholePanel();
