@@ -1,5 +1,6 @@
 #include "acquisition/recording.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
@@ -24,16 +25,21 @@ namespace {
 // A clock set back by more than this makes the next sample a new run's.
 constexpr double kClockSlackMinutes = 1;
 
+// The charger's runs and the demo charger's are noted apart, as they are
+// recorded apart: neither ever goes on in the other's file.
 const QString kRunsSection = QStringLiteral("RUNS");
+const QString kDemoRunsSection = QStringLiteral("RUNS_DEMO");
 
 // What qv20.ini keeps of a channel's last run.
 struct RunNote {
-  QString fileName;  // in the GRA folder
+  QString fileName;  // in the run folder
   double startTime = 0;
   bool open = false;  // not seen to end
+  QString source;     // see sampleSource
 };
 
-RunNote notes[2];
+RunNote notes[2][2];         // [demo][channel]
+QString recordingSource[2];  // of the run each channel records
 int seenOpens = 0;
 int measurements = 0;
 bool recordingEnabled = true;
@@ -42,35 +48,60 @@ QString noteKey(int channel, const char* what) {
   return QStringLiteral("Run") + QString::number(channel + 1) + QLatin1String(what);
 }
 
+const QString& notesSection(bool demo) {
+  return demo ? kDemoRunsSection : kRunsSection;
+}
+
+// Where the samples come from: the demo charger, or the device and the
+// version the charger gave. A run goes on only with samples of its source.
+QString sampleSource() {
+  if (DeviceLink.DemoCharger)
+    return QStringLiteral("demo");
+  // Simplified as the ini file keeps it: no blanks at either end.
+  return (DeviceLink.DevicePath + QLatin1Char(' ') + ChargerState.VersionText).simplified();
+}
+
+// The note of the channel's run on the open port: the demo charger's or the charger's.
+RunNote& noteOf(int channel) {
+  return notes[DeviceLink.DemoCharger ? 1 : 0][channel];
+}
+
 void loadNotes() {
   IniFile ini;
   ini.load(SettingsFilePath());
-  for (int channel = 0; channel < 2; ++channel) {
-    RunNote& note = notes[channel];
-    note.fileName = ini.readString(kRunsSection, noteKey(channel, ""), QString());
-    note.startTime =
-        QLocale::c().toDouble(ini.readString(kRunsSection, noteKey(channel, "Start"), QString()));
-    note.open = !note.fileName.isEmpty() && note.startTime > 0 &&
-                !ini.readBool(kRunsSection, noteKey(channel, "Ended"), true);
+  for (const bool demo : {false, true}) {
+    const QString& section = notesSection(demo);
+    for (int channel = 0; channel < 2; ++channel) {
+      RunNote& note = notes[demo][channel];
+      note.fileName = ini.readString(section, noteKey(channel, ""), QString());
+      note.startTime =
+          QLocale::c().toDouble(ini.readString(section, noteKey(channel, "Start"), QString()));
+      note.open = !note.fileName.isEmpty() && note.startTime > 0 &&
+                  !ini.readBool(section, noteKey(channel, "Ended"), true);
+      note.source = ini.readString(section, noteKey(channel, "Source"), QString());
+    }
   }
 }
 
-// A note that cannot be written only costs the run its resumption.
+// The channel's note for the open port. A note that cannot be written only
+// costs the run its resumption.
 void saveNote(int channel) {
-  const RunNote& note = notes[channel];
+  const RunNote& note = noteOf(channel);
+  const QString& section = notesSection(DeviceLink.DemoCharger);
   IniFile ini;
   ini.load(SettingsFilePath());
-  ini.writeString(kRunsSection, noteKey(channel, ""), note.fileName);
-  ini.writeString(kRunsSection, noteKey(channel, "Start"),
-                  QString::number(note.startTime, 'g', 17));
-  ini.writeBool(kRunsSection, noteKey(channel, "Ended"), !note.open);
+  ini.writeString(section, noteKey(channel, ""), note.fileName);
+  ini.writeString(section, noteKey(channel, "Start"), QString::number(note.startTime, 'g', 17));
+  ini.writeBool(section, noteKey(channel, "Ended"), !note.open);
+  ini.writeString(section, noteKey(channel, "Source"), note.source);
   (void)ini.save(SettingsFilePath());
 }
 
 void closeNote(int channel) {
-  if (!notes[channel].open)
+  RunNote& note = noteOf(channel);
+  if (!note.open)
     return;
-  notes[channel].open = false;
+  note.open = false;
   saveNote(channel);
 }
 
@@ -81,6 +112,13 @@ bool isRecording(const ChannelRecord& c) {
 RunTail tailOf(const ChannelRecord& c) {
   const int last = std::clamp(c.Count - 1, 0, kSeriesCapacity - 1);
   return {c.StartTime, c.Time[last], c.Capacity[last]};
+}
+
+// Another source took the link (a switch to or from the demo charger, another
+// device or charger): the run stops being recorded here, but nobody saw it
+// end, so its note stays open for its own source to take it up again.
+void leaveRun(ChannelRecord& c) {
+  c.State = c.State == kStateRecording ? kStateEnded : kStateEndedOther;
 }
 
 void announceEnd(int channel) {
@@ -94,19 +132,20 @@ void beginRun(int channel, double now) {
   ChannelRecord& c = ChannelData[channel];
   ClearSeries(c);
   c.StartTime = now;
+  QDir().mkpath(RunFolder());
   c.LogPath = NewRunPath(now, channel);
   c.State = kStateRecording;
-  notes[channel] = {QFileInfo(c.LogPath).fileName(), now, true};
+  noteOf(channel) = {QFileInfo(c.LogPath).fileName(), now, true, sampleSource()};
   saveNote(channel);
   CurrentHost().runStarted(channel, c.LogPath);
 }
 
 // The run an earlier session noted goes on in its file when it is the same.
 bool resumeNotedRun(int channel, double now) {
-  const RunNote& note = notes[channel];
-  if (!note.open)
+  const RunNote& note = noteOf(channel);
+  if (!note.open || note.source != sampleSource())
     return false;
-  const QString path = GraFolder() + note.fileName;
+  const QString path = RunFolder() + note.fileName;
   LoadedRun file;
   QString error;
   if (!LoadRun(path, &file, &error))
@@ -133,6 +172,8 @@ bool resumeNotedRun(int channel, double now) {
 void prepareChannel(int channel, bool afterBreak, double now) {
   ChannelRecord& c = ChannelData[channel];
   const bool running = ReplyChannelRunning(channel);
+  if (isRecording(c) && afterBreak && recordingSource[channel] != sampleSource())
+    leaveRun(c);
   if (isRecording(c)) {
     // Without a break, or with the charger stopped, the application decides.
     if (!afterBreak || !running || IsSameRun(tailOf(c), now, ReplyCapacity(channel)))
@@ -141,11 +182,14 @@ void prepareChannel(int channel, bool afterBreak, double now) {
     announceEnd(channel);  // it ended while the link was down
   }
   if (!running) {
-    closeNote(channel);  // an earlier session's run ended while nobody watched
+    // An earlier session's run ended while nobody watched.
+    if (noteOf(channel).source == sampleSource())
+      closeNote(channel);
     return;
   }
   if (!resumeNotedRun(channel, now))
     beginRun(channel, now);
+  recordingSource[channel] = sampleSource();
 }
 
 void updateDialFlags(ChannelRecord& c) {
@@ -212,9 +256,13 @@ int MeasurementCount() {
   return measurements;
 }
 
+QString RunFolder() {
+  return DeviceLink.DemoCharger ? GraFolder() + kDemoRunFolder : GraFolder();
+}
+
 QString NewRunPath(double start, int channel) {
   for (int suffix = 1;; ++suffix) {
-    const QString path = GraFolder() + RunFileName(start, channel, suffix);
+    const QString path = RunFolder() + RunFileName(start, channel, suffix);
     if (!QFileInfo::exists(path))
       return path;
   }

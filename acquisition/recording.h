@@ -7,15 +7,20 @@ namespace qv {
 // Runs of the channels. A run begins when a measurement finds a channel
 // running while it does not record: its series start again at sample 0, its
 // samples go to a new file GRA/yyyymmdd_hhnnss_K.gra, and qv20.ini notes the
-// run (section RUNS) until it is seen to end. The same reply is then
-// recorded as the run's sample 0.
+// run (section RUNS) with its source, the device and the charger's version,
+// until it is seen to end. The same reply is then recorded as the run's
+// sample 0. The demo charger's runs go to GRA/demo/ instead, noted in
+// section RUNS_DEMO, so that they never mix with the charger's.
 //
 // After a restart of the program or a lost link, the first measurement
 // decides whether a run that was not seen to end goes on in its file: it
-// does when the charger still reports the channel running, no more than
-// kResumeGapMinutes passed since the run's last sample and the capacity
-// counter has not gone back (its magnitude did not shrink, its sign did not
-// turn). Otherwise that run counts as ended and a new one begins.
+// does when the samples come from the run's source, the charger still
+// reports the channel running, no more than kResumeGapMinutes passed since
+// the run's last sample and the capacity counter has not gone back (its
+// magnitude did not shrink, its sign did not turn). Otherwise that run
+// counts as ended and a new one begins; a run whose source is gone (a switch
+// to the demo charger or another device) is only left, its note kept for
+// when its source comes back.
 
 inline constexpr double kResumeGapMinutes = 60;
 inline constexpr double kCapacityTolerance = 0.02;  // Ah: two counts of the charger
@@ -45,7 +50,12 @@ void SetRecordingEnabled(bool enabled);
 // Measurement replies applied so far; views redraw when it moves.
 int MeasurementCount();
 
-// A path in the GRA folder for a run of the channel started then, naming no
+// Where the demo charger's runs go, under the GRA folder.
+inline const QString kDemoRunFolder = QStringLiteral("demo/");
+// The folder of the open port's runs, ending in '/': the GRA folder, or
+// GRA/demo/ for the demo charger.
+QString RunFolder();
+// A path in RunFolder() for a run of the channel started then, naming no
 // existing file.
 QString NewRunPath(double start, int channel);
 

@@ -6,10 +6,10 @@
 #include <QTranslator>
 #include <exception>
 
-#include "app/demo_charger.h"
 #include "common/folders.h"
 #include "common/messages.h"
 #include "link/port.h"
+#include "sim/demo_port.h"
 #include "ui/graphs/graphs.h"
 #include "ui/instruments/instruments.h"
 #include "ui/macro/macro_editor.h"
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   TFormM form;
   if (!form.started())
     return 1;
-  form.setDemoCharger(CreateDemoCharger);
+  form.setDemoCharger(sim::CreateDemoPort);
   form.show();
   // "--demo" starts on the built-in demo charger, as its menu item does.
   if (app.arguments().contains(QStringLiteral("--demo")))

@@ -14,6 +14,9 @@ inline const QString kQuestionTitle = QStringLiteral("Внимание!!!");
 inline const QString kUnsupportedChargerText =
     QStringLiteral("Данное устройство не поддерживается!");
 inline const QString kNoChargerLinkText = QStringLiteral("Не удалось установить связь с ЗУ!");
+inline const QString kDemoInsteadOfChargerQuestion = QStringLiteral(
+    "Подключено зарядное устройство.\n\n"
+    "Перейти в демо режим? Связь с ЗУ будет закрыта, запись с него прекратится.");
 // "Не удалось записать файл " + path.
 QString CannotWriteFileText(const QString& path);
 

@@ -14,7 +14,7 @@ struct PortTimeouts {
 };
 
 // The serial device as the protocol needs it. The program uses QSerialPort;
-// tests put scripted fakes behind it.
+// tests put scripted fakes behind it, the demo charger its simulated one.
 class SerialPortIo {
  public:
   virtual ~SerialPortIo() = default;
@@ -37,6 +37,20 @@ class SerialPortIo {
   // From any thread: a read or write waiting now or later gives up with an
   // error, until the port is closed. Ports that never wait need nothing.
   virtual void interrupt() {}
+};
+
+// A port with no device behind it (the built-in demo charger, fuzzing):
+// opening and setting it up always succeed.
+class DevicelessPort : public SerialPortIo {
+ public:
+  bool open(const QString&) override { return true; }
+  QString errorText() const override { return {}; }
+  bool readLineSettings() override { return true; }
+  bool readTimeouts() override { return true; }
+  bool applyLineSettings(int) override { return true; }
+  bool applyTimeouts(const PortTimeouts&) override { return true; }
+  void restoreSettings() override {}
+  void close() override {}
 };
 
 }  // namespace qv

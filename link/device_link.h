@@ -19,6 +19,7 @@ struct DeviceLinkRecord {
   int ChosenPort = 0;        // the port dialog's answer, 0 for none
   QString LastPortError;     // why the last open failed, for the command line
   bool DemoCharger = false;  // the open port is the built-in demo charger
+  QString DevicePath;        // the open port's device ("Демо" for the demo charger)
   int Opens = 0;             // successful opens so far: tells a reopened link
 
   uint8_t Request[kFrameSize] = {};

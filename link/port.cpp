@@ -101,6 +101,7 @@ bool openDevice(const PortMaker& makePort, const QString& path, const QString& n
   }
   link.LastPortError.clear();
   link.PortOpen = true;
+  link.DevicePath = path;
   if (!result.lineSettingsRead)
     ShowMessage(QStringLiteral("Ошибка чтения DCB ") + name + kButFine);
   if (!result.timeoutsRead)
@@ -205,6 +206,7 @@ bool ClosePort() {
   link.PortOpen = false;
   DropExchanges();
   link.DemoCharger = false;
+  link.DevicePath.clear();
   ResetLinkCounters();
   return true;
 }

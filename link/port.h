@@ -14,6 +14,9 @@ namespace qv {
 bool OpenPort(int port, int baud);
 // What the status bar and messages call the built-in demo charger's port.
 inline const QString kDemoPortName = QStringLiteral("Демо");
+// The demo charger has no wire: any speed will do; this one sets its read
+// time-outs.
+inline constexpr int kDemoBaud = 38400;
 
 // Opens the given port object as the built-in demo charger, set up like a
 // serial device; the port number setting is left alone.

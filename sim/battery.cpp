@@ -114,8 +114,8 @@ void Battery::step(double dt, double ambient) {
   }
 }
 
-ChargerModel::ChargerModel()
-    : channels_{Battery({6, 2.0, 1.0, 0.5, 0.3}), Battery({4, 1.2, 0.6, 0.4, 0.8})} {}
+ChargerModel::ChargerModel(const ChannelPacks& packs)
+    : channels_{Battery(packs[0]), Battery(packs[1])} {}
 
 double ChargerModel::supplyVoltage() const {
   double load = 0;

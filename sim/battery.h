@@ -61,10 +61,14 @@ class Battery {
   double counted_ = 0;
 };
 
+using ChannelPacks = std::array<BatteryPack, 2>;
+// What the simulator charges unless told otherwise.
+inline constexpr ChannelPacks kStandardPacks{{{6, 2.0, 1.0, 0.5, 0.3}, {4, 1.2, 0.6, 0.4, 0.8}}};
+
 // Both channels with the shared heat sink and supply.
 class ChargerModel {
  public:
-  ChargerModel();
+  explicit ChargerModel(const ChannelPacks& packs = kStandardPacks);
 
   Battery& channel(int index) { return channels_.at(index); }
   const Battery& channel(int index) const { return channels_.at(index); }

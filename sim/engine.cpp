@@ -70,6 +70,7 @@ quint16 CapacityWord(double ah) {
 Engine::Engine(const EngineSettings& settings)
     : settings_(settings),
       versionText_(VersionBytes(settings.versionText)),
+      model_(settings.packs),
       menu_(model_, versionText_),
       memory_(SyntheticMemoryImage()) {}
 

@@ -16,6 +16,7 @@ struct EngineSettings {
   double stepSeconds = 0;
   // Battery seconds per clock second.
   double timeScale = 1;
+  ChannelPacks packs = kStandardPacks;
 };
 
 // The charger's side of the protocol: one request frame in, its reply out,

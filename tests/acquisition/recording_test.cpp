@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 
 #include "acquisition/query.h"
 #include "acquisition/recording.h"
@@ -10,6 +12,7 @@
 #include "common/settings_record.h"
 #include "link/device_link.h"
 #include "link/port.h"
+#include "sim/demo_port.h"
 #include "tests/acquisition/measurement.h"
 #include "tests/support/link_fixture.h"
 #include "tests/support/test_host.h"
@@ -64,10 +67,17 @@ class Recording : public LinkTest {
     return lines;
   }
 
-  static QString note(const char* key) {
+  static QString note(const char* key, const char* section = "RUNS") {
     IniFile ini;
     ini.load(SettingsFilePath());
-    return ini.readString(QStringLiteral("RUNS"), QLatin1String(key), QStringLiteral("-"));
+    return ini.readString(QLatin1String(section), QLatin1String(key), QStringLiteral("-"));
+  }
+
+  // Stands in for the demo charger on the fake port, whose replies the test
+  // chooses.
+  void openFakeDemo() {
+    ClosePort();
+    ASSERT_TRUE(OpenDemoPort(CreateSerialPort(), kDemoBaud));
   }
 
   QByteArray nextReply;
@@ -181,6 +191,104 @@ TEST_F(Recording, AfterAReconnectTheCounterDecidesWhetherTheRunGoesOn) {
   EXPECT_NE(ChannelData[0].LogPath, first);
   EXPECT_EQ(ChannelData[0].State, kStateRecording);
   EXPECT_EQ(fileLines(first).size(), 2);
+}
+
+// The same charger on the same device carries its run on; another device or
+// another charger (its version) never does, after a restart or a reconnect,
+// and the run left behind is not told as ended: nobody saw it end.
+TEST_F(Recording, ARunGoesOnOnlyWithSamplesFromItsSource) {
+  const std::function<void()> sameCharger = [] {};
+  const std::function<void()> anotherDevice = [] { Settings.PortPaths.insert(1, "/dev/ttyUSB5"); };
+  const std::function<void()> anotherCharger = [] { ChargerState.VersionText = "QV V2.3Y"; };
+  const struct Case {
+    const char* what;
+    bool restarting;
+    const std::function<void()>& change;
+    bool goesOn;
+  } cases[] = {
+      {"same charger, restart", true, sameCharger, true},
+      {"another device, restart", true, anotherDevice, false},
+      {"another charger, restart", true, anotherCharger, false},
+      {"same charger, reconnect", false, sameCharger, true},
+      {"another device, reconnect", false, anotherDevice, false},
+      {"another charger, reconnect", false, anotherCharger, false},
+  };
+  for (const Case& k : cases) {
+    Settings.PortPaths.clear();
+    ChargerState.VersionText = "QV V2.3Z";
+    ClosePort();
+    openPort();
+    measure(0, 0);
+    measure(10);
+    const QString first = ChannelData[0].LogPath;
+    ended.clear();
+    if (k.restarting) {
+      restart();
+      ChargerState.VersionText = "QV V2.3Z";
+    }
+    k.change();
+    ClosePort();
+    openPort();
+    measure(20, kChannel1Runs, 60);
+    EXPECT_EQ(ChannelData[0].LogPath == first, k.goesOn) << k.what;
+    EXPECT_EQ(fileLines(first).size(), k.goesOn ? 2 : 1) << k.what;
+    EXPECT_TRUE(ended.isEmpty()) << k.what;
+  }
+}
+
+// The demo charger's runs go to GRA/demo/ under notes of their own: the
+// charger's run is left while the demo runs and goes on in its file when the
+// charger is back.
+TEST_F(Recording, DemoRunsAreKeptApartFromTheChargersRuns) {
+  measure(10);
+  const QString real = ChannelData[0].LogPath;
+  openFakeDemo();
+  measure(5, kChannel1Runs, 30);
+  const QString demo = ChannelData[0].LogPath;
+  EXPECT_EQ(QFileInfo(demo).absolutePath() + "/", GraFolder() + "demo/");
+  EXPECT_EQ(note("Run1Ended"), "0");
+  EXPECT_EQ(note("Run1", "RUNS_DEMO"), demo.section(u'/', -1));
+  EXPECT_TRUE(ended.isEmpty());
+
+  ClosePort();
+  openPort();
+  measure(20, kChannel1Runs, 30);
+  EXPECT_EQ(ChannelData[0].LogPath, real);
+  EXPECT_EQ(fileLines(real).size(), 2);
+  EXPECT_EQ(fileLines(demo).size(), 1);
+  EXPECT_EQ(QDir(GraFolder()).entryList(QDir::Files), QStringList{real.section(u'/', -1)});
+
+  restart();
+  openFakeDemo();
+  measure(5, kChannel1Runs, 30);  // a demo run goes on only in the demo's folder
+  EXPECT_EQ(ChannelData[0].LogPath, demo);
+  EXPECT_EQ(fileLines(real).size(), 2);
+}
+
+// The demo charger runs in real time: the capacity it counts is the current
+// it reports integrated over the recorded time.
+TEST_F(Recording, TheDemoChargersCapacityIsItsCurrentOverTime) {
+  double seconds = 0;
+  ClosePort();
+  ASSERT_TRUE(OpenDemoPort(std::make_unique<sim::DemoPort>([&] { return seconds; }), kDemoBaud));
+  for (int i = 0; i < 55; ++i) {
+    seconds += 10;
+    now += 10 * kSecond;
+    QueryDevice(U_GiveMeADC);
+  }
+  const QString path = ChannelData[0].LogPath;
+  ClosePort();
+  LoadedRun run;
+  QString error;
+  ASSERT_TRUE(LoadRun(path, &run, &error)) << error.toStdString();
+  const QVector<double>& minutes = run.columns[kTimeField];
+  const QVector<double>& amps = run.columns[kCurrentField];
+  double integrated = 0;
+  for (int k = 1; k < run.count(); ++k)
+    integrated += (amps[k - 1] + amps[k]) / 2 * (minutes[k] - minutes[k - 1]) / 60;
+  const double counted = run.columns[kCapacityField][run.count() - 1];
+  EXPECT_GT(counted, 0.1);
+  EXPECT_NEAR(integrated, counted, 0.04 * counted);
 }
 
 TEST(SameRun, TimeSinceTheLastSampleAndTheCapacityCounterDecide) {

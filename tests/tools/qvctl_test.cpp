@@ -326,6 +326,43 @@ TEST_F(Qvctl, ARunSurvivesAKilledRecorderAndASilentCharger) {
   }
 }
 
+// --demo: every device command against the built-in demo charger, no port
+// needed; its runs are recorded apart from the charger's.
+TEST_F(Qvctl, TheDemoChargerAnswersEveryDeviceCommand) {
+  const Outcome identify = run({"--demo", "identify"});
+  EXPECT_EQ(identify.exitCode, 0) << identify.err.toStdString();
+  EXPECT_EQ(identify.out, "QV V2.3Z\n");
+
+  const Outcome screen = run({"--demo", "press", "down"});
+  EXPECT_EQ(screen.exitCode, 0) << screen.err.toStdString();
+  EXPECT_EQ(screen.out.split('\n', Qt::SkipEmptyParts).size(), 5);
+
+  const Outcome poll = run({"--demo", "poll", "--interval", "0", "--count", "2"});
+  EXPECT_EQ(poll.exitCode, 0) << poll.err.toStdString();
+  const QStringList lines = poll.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_TRUE(lines[0].startsWith("Ch1 W..I ")) << lines[0].toStdString();  // it charges
+
+  const QString out = folder.file("eeprom.bin");
+  const Outcome read = run({"--demo", "read-memory", "eeprom", "--out", out});
+  EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+  EXPECT_EQ(ReadAll(out).mid(0x4000, 0x400), sim::SyntheticMemoryImage().mid(0x4000, 0x400));
+
+  QProcess record;
+  record.start(QVCTL_PATH, {"--home", folder.path(), "--demo", "record", "--interval", "0.1"});
+  ASSERT_TRUE(WaitFor([&] { return record.canReadLine(); }, 10000));
+  const QString path = QString::fromUtf8(record.readLine()).trimmed();
+  record.kill();
+  record.waitForFinished();
+  EXPECT_TRUE(QRegularExpression("/GRA/demo/\\d{8}_\\d{6}_1\\.gra$").match(path).hasMatch())
+      << path.toStdString();
+  EXPECT_TRUE(QDir(folder.path() + "GRA").entryList(QDir::Files).isEmpty());
+
+  const Outcome both = run({"--demo", "--port", "COM1", "identify"});
+  EXPECT_EQ(both.exitCode, 1);
+  EXPECT_TRUE(both.err.startsWith("qvctl: --demo needs no --port\n")) << both.err.toStdString();
+}
+
 TEST_F(Qvctl, ReadMemoryWritesTheDumpFile) {
   startSim();
   const QString out = folder.file("MEM/eeprom.bin");

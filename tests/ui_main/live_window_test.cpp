@@ -11,13 +11,14 @@
 
 #include "acquisition/polling.h"
 #include "acquisition/shared_state.h"
-#include "app/demo_charger.h"
 #include "common/commands.h"
 #include "common/folders.h"
+#include "common/messages.h"
 #include "common/settings_record.h"
 #include "link/device_link.h"
 #include "link/exchange_queue.h"
 #include "link/port.h"
+#include "sim/demo_port.h"
 #include "tests/acquisition/measurement.h"
 #include "tests/support/children.h"
 #include "tests/support/sim_process.h"
@@ -49,7 +50,7 @@ class LiveWindow : public MainWindowTest {
 TEST_F(LiveWindow, TheDemoChargerIsPolledAndRecordedLikeARealOne) {
   startMainWindow();
   Settings.SaveComLog = true;
-  form->setDemoCharger(CreateDemoCharger);
+  form->setDemoCharger(sim::CreateDemoPort);
   form->item("N41")->trigger();
   ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_TRUE(DeviceLink.PortOpen);
@@ -67,7 +68,8 @@ TEST_F(LiveWindow, TheDemoChargerIsPolledAndRecordedLikeARealOne) {
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(ChannelData[0].State, kStateRecording);  // the demo charges channel 1
   EXPECT_EQ(ChannelData[0].Count, 2);
-  EXPECT_EQ(QDir(GraFolder()).entryList(QDir::Files).size(), 1);
+  EXPECT_TRUE(QDir(GraFolder()).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(QDir(GraFolder() + "demo").entryList(QDir::Files).size(), 1);
   EXPECT_TRUE(statusPanel(1)->text().startsWith("Ch1:ЗУ ")) << statusPanel(1)->text().toStdString();
   EXPECT_TRUE(logLines().contains("U_GiveMeADC: Запрос на состояние ADC"));
   EXPECT_EQ(port.opens, 0);  // no serial port was touched
@@ -135,7 +137,7 @@ TEST_F(LiveWindow, ARunThatEndsIsToldInTheStatusBar) {
 // recorded while the user takes his time to answer.
 TEST_F(LiveWindow, RecordingGoesOnWhileADialogIsOpen) {
   startMainWindow();
-  form->setDemoCharger(CreateDemoCharger);
+  form->setDemoCharger(sim::CreateDemoPort);
   form->item("N41")->trigger();
   ASSERT_TRUE(WaitForLinkIdle());
   form->poller()->setInterval(20);
@@ -171,12 +173,67 @@ TEST_F(LiveWindow, LeavingWhileASilentChargerIsWaitedForEndsAtOnce) {
   EXPECT_TRUE(QFile::exists(SettingsFilePath()));
 }
 
+// The demo charger takes the place of a connected charger only when the user
+// says so; "No" leaves the charger polled and its run recorded.
+TEST_F(LiveWindow, TheDemoAsksBeforeItReplacesAConnectedCharger) {
+  startMainWindow();
+  form->setDemoCharger(sim::CreateDemoPort);
+  TestHost().choosePort = [] { DeviceLink.ChosenPort = 1; };
+  port.responder = [](const QByteArray& request) {
+    Measurement m;
+    m.status = 0x80;  // channel 1 runs
+    switch (static_cast<uint8_t>(request[0])) {
+      case U_WhoAreYou:
+        return ReplyChunks{Frame(U_WhoAreYou, "QV V2.3Z")};
+      case U_GiveMeADC:
+        return ReplyChunks{m.frame()};
+      default:
+        return ReplyChunks{Frame(U_GiveMeScr, QByteArray(80, ' ') + char(80))};
+    }
+  };
+  form->N40Click();
+  ASSERT_TRUE(WaitForLinkIdle());
+  form->poller()->poll();
+  ASSERT_TRUE(WaitForLinkIdle());
+  const QString run = ChannelData[0].LogPath;
+  ASSERT_EQ(ChannelData[0].State, kStateRecording);
+
+  TestHost().answers = {false};
+  form->item("N41")->trigger();
+  EXPECT_EQ(questions, QStringList{kDemoInsteadOfChargerQuestion});
+  EXPECT_TRUE(DeviceLink.PortOpen);
+  EXPECT_FALSE(DeviceLink.DemoCharger);
+  EXPECT_TRUE(form->item("N40")->isChecked());
+  EXPECT_FALSE(form->item("N41")->isChecked());
+  EXPECT_TRUE(timer2()->isActive());
+  form->poller()->poll();
+  ASSERT_TRUE(WaitForLinkIdle());
+  EXPECT_EQ(ChannelData[0].LogPath, run);
+  EXPECT_EQ(ChannelData[0].Count, 2);
+
+  TestHost().answers = {true};
+  form->item("N41")->trigger();
+  ASSERT_TRUE(WaitForLinkIdle());
+  EXPECT_TRUE(DeviceLink.DemoCharger);
+  EXPECT_TRUE(timer2()->isActive());
+  form->poller()->poll();
+  ASSERT_TRUE(WaitForLinkIdle());
+  EXPECT_TRUE(ChannelData[0].LogPath.startsWith(GraFolder() + "demo/"))
+      << ChannelData[0].LogPath.toStdString();
+  EXPECT_EQ(ReadAll(run).count("\r\n"), 2);  // no demo sample in the charger's run
+
+  form->item("N41")->trigger();  // the demo charger goes without a question
+  EXPECT_FALSE(DeviceLink.PortOpen);
+  EXPECT_EQ(questions.size(), 2);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+}
+
 // A lost link comes back on what was polled: the configured port or the demo
 // charger, never the other.
 TEST_F(LiveWindow, ALostLinkIsReopenedOnWhatWasPolled) {
   startMainWindow();
   form->poller()->setReconnectPauses(10, 10);
-  form->setDemoCharger(CreateDemoCharger);
+  form->setDemoCharger(sim::CreateDemoPort);
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 1; };
   port.responder = [](const QByteArray& request) {
     if (static_cast<uint8_t>(request[0]) == U_WhoAreYou)
@@ -202,6 +259,7 @@ TEST_F(LiveWindow, ALostLinkIsReopenedOnWhatWasPolled) {
   EXPECT_EQ(port.opens, 2);
   EXPECT_FALSE(DeviceLink.DemoCharger);
 
+  TestHost().answers = {true};  // leave the charger for the demo
   form->N41Click();
   ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_TRUE(DeviceLink.DemoCharger);

@@ -23,6 +23,7 @@
 #include "link/port.h"
 #include "memory/memory_image.h"
 #include "settings/settings.h"
+#include "sim/demo_port.h"
 #include "tools/qvctl/poll_schedule.h"
 #include "tools/qvctl/qvctl_host.h"
 
@@ -101,9 +102,14 @@ void PrintError(const QString& text) {
 }
 
 bool OpenChargerPort() {
-  QStringList& messages = TheQvctlHost().messages;
+  QvctlHost& host = TheQvctlHost();
+  QStringList& messages = host.messages;
   messages.clear();
-  Connect();
+  if (host.demo) {
+    OpenDemoCharger();
+  } else {
+    Connect();
+  }
   if (DeviceLink.PortOpen)
     return true;
   QString why = namingTheGivenPort(messages.join(QStringLiteral(" ")));
@@ -115,9 +121,14 @@ bool OpenChargerPort() {
   return false;
 }
 
+bool OpenDemoCharger() {
+  return OpenDemoPort(sim::CreateDemoPort(), kDemoBaud);
+}
+
 void PrepareDevice(const Options& options) {
   QvctlHost& host = TheQvctlHost();
   host.home = options.home;
+  host.demo = options.demo;
   host.answerYes = options.yes;
   InstallHost(&host);
   InitSharedState();

@@ -5,8 +5,11 @@
 // Sets up settings, port, log and message handling for the options.
 void PrepareDevice(const Options& options);
 
-// Opens the port; on failure says why in one line on stderr.
+// Opens the port (or the demo charger with --demo); on failure says why in
+// one line on stderr.
 bool OpenChargerPort();
+// Opens the built-in demo charger as the port, without a word.
+bool OpenDemoCharger();
 // The exit code and one line on stderr when the charger on the open port
 // cannot be identified; kExitOk when it is.
 int IdentifyOrExplain();

@@ -61,6 +61,8 @@ std::optional<Options> ParseOptions(const QStringList& words, QString* error) {
         *error = QStringLiteral("--baud needs a positive number");
         return std::nullopt;
       }
+    } else if (word == QLatin1String("--demo")) {
+      options.demo = true;
     } else if (word == QLatin1String("--log")) {
       options.log = true;
     } else if (word == QLatin1String("--yes")) {
@@ -77,6 +79,10 @@ std::optional<Options> ParseOptions(const QStringList& words, QString* error) {
     *error = words[i] + QStringLiteral(" needs a value");
     return std::nullopt;
   }
+  if (options.demo && !options.port.isEmpty()) {
+    *error = QStringLiteral("--demo needs no --port");
+    return std::nullopt;
+  }
   if (i >= words.size()) {
     *error = QStringLiteral("no command given");
     return std::nullopt;
@@ -89,8 +95,11 @@ std::optional<Options> ParseOptions(const QStringList& words, QString* error) {
 
 QString UsageText() {
   return QStringLiteral(
-      "usage: qvctl [--port N|COMn|PATH] [--baud N] [--log] [--yes] [--home DIR] COMMAND\n"
+      "usage: qvctl [--port N|COMn|PATH | --demo] [--baud N] [--log] [--yes] [--home DIR]\n"
+      "             COMMAND\n"
       "       qvctl --help\n"
+      "--demo: the commands talk to the built-in demo charger (no port needed);\n"
+      "        its runs are recorded into GRA/demo/\n"
       "commands:\n"
       "  identify                      print the charger's version\n"
       "  screen                        print the charger's display and cursor\n"

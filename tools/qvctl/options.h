@@ -9,6 +9,7 @@ struct Options {
   QString port;       // as given: a COM number, a COM name or a device path
   int comNumber = 0;  // from a COM number or name; 0: port is a path or empty
   int baud = 0;       // 0: the settings' speed
+  bool demo = false;  // the built-in demo charger instead of a port
   bool help = false;  // print the usage and do nothing else
   bool log = false;
   bool yes = false;  // answer Yes to questions (replace an existing file)

@@ -30,6 +30,8 @@ void QvctlHost::choosePort() {
 }
 
 bool QvctlHost::reopenPort() {
+  if (demo)
+    return OpenDemoCharger();
   return OpenPortQuietly(Settings.COM, Settings.COMSpeed);
 }
 

@@ -7,8 +7,8 @@
 
 // qvctl's host: messages are kept for the one line that explains a failure,
 // questions are asked on the terminal (or answered by --yes), the port is
-// the configured one, a memory read shows its percentage on a terminal and
-// the runs a recording sees go to stdout.
+// the configured one (or the demo charger), a memory read shows its
+// percentage on a terminal and the runs a recording sees go to stdout.
 class QvctlHost : public qv::Host {
  public:
   void showMessage(const QString& text) override { messages << text; }
@@ -22,6 +22,7 @@ class QvctlHost : public qv::Host {
 
   QString home;  // --home
   bool answerYes = false;
+  bool demo = false;  // --demo
   QStringList messages;
   // A memory read of this many blocks shows its progress; 0 for none.
   int memoryBlocks = 0;

@@ -51,8 +51,6 @@ constexpr int kTickMs = 500;
 constexpr int kWaitShownAfterMs = 400;
 const QString kWaitingForChargerText = QStringLiteral("Ждём ответа ЗУ...");
 constexpr int kPanelTextMargin = 10;
-// The demo charger has no wire; any speed will do.
-constexpr int kDemoBaud = 38400;
 
 TFormM* shownMainWindow = nullptr;  // the main window while one is open
 
@@ -385,8 +383,8 @@ void TFormM::afterVersionReply() {
 void TFormM::N41Click() {
   if (DeviceLink.DemoCharger) {
     stopCharger();
-  } else {
-    startDemo();
+  } else if (!DeviceLink.PortOpen || AskYesNo(kDemoInsteadOfChargerQuestion)) {
+    startDemo();  // a real charger is left only when the user says so
   }
   refreshStatus();
   drawWholePanel();
