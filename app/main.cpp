@@ -5,9 +5,11 @@
 #include <QLocale>
 #include <QTranslator>
 #include <exception>
+#include <memory>
 
 #include "common/folders.h"
 #include "common/messages.h"
+#include "common/stall_meter.h"
 #include "link/port.h"
 #include "sim/demo_port.h"
 #include "ui/graphs/graphs.h"
@@ -52,14 +54,20 @@ void installToolkitTranslation(QApplication& app) {
   }
 }
 
-// "--home DIR" runs the program with another folder than its own as its
-// program folder (settings, LOG, GRA, QVML, MEM), as qvctl does. Other
-// arguments the program does not know are left alone.
-QString homeOption(const QStringList& arguments) {
-  const qsizetype at = arguments.indexOf(QStringLiteral("--home"));
+// The value after "--name"; empty when the option is not given. Arguments
+// the program does not know are left alone.
+QString optionValue(const QStringList& arguments, const QString& name) {
+  const qsizetype at = arguments.indexOf(name);
   if (at > 0 && at + 1 < arguments.size())
-    return QDir(arguments[at + 1]).absolutePath();
+    return arguments[at + 1];
   return {};
+}
+
+// "--home DIR" runs the program with another folder than its own as its
+// program folder (settings, LOG, GRA, QVML, MEM), as qvctl does.
+QString homeOption(const QStringList& arguments) {
+  const QString home = optionValue(arguments, QStringLiteral("--home"));
+  return home.isEmpty() ? home : QDir(home).absolutePath();
 }
 
 }  // namespace
@@ -85,6 +93,12 @@ int main(int argc, char** argv) {
     return 1;
   form.setDemoCharger(sim::CreateDemoPort);
   form.show();
+  // "--stall-report FILE": how long the window's thread was kept from its
+  // events, for tools/bench-stall.sh.
+  std::unique_ptr<StallMeter> stallMeter;
+  const QString stallReport = optionValue(app.arguments(), QStringLiteral("--stall-report"));
+  if (!stallReport.isEmpty())
+    stallMeter = std::make_unique<StallMeter>(stallReport);
   // "--demo" starts on the built-in demo charger, as its menu item does.
   if (app.arguments().contains(QStringLiteral("--demo")))
     form.N41Click();

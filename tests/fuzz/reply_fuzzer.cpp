@@ -10,6 +10,7 @@
 // 1 QueryDevice, 2 ReadMemory, 3 a single Transact), bit 2 communication
 // log, bit 3 sample log, bits 4-5 samples already recorded (none, one, all
 // but two, all but one).
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <array>
@@ -172,7 +173,9 @@ ReplyFuzzHost host;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // Exchanges run on the link thread, whose end the application sees to.
+  static QCoreApplication app(*argc, *argv);
   setUpFuzzProgramFolder(&host);
   return 0;
 }

@@ -102,7 +102,14 @@ TEST_F(LiveWindow, ConnectAtStartToASilentChargerOnlySaysSo) {
   EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
 }
 
-TEST_F(LiveWindow, ARunThatEndsIsToldInTheStatusBar) {
+// The end of a run stays in the status bar, fitted to it, until the
+// channel's next run; the run's time stops with it.
+TEST_F(LiveWindow, ARunThatEndsIsToldInTheStatusBarUntilTheNextRun) {
+  const auto pollAfter = [&](double seconds) {
+    now += seconds / 86400;
+    form->poller()->poll();
+    ASSERT_TRUE(WaitForLinkIdle());
+  };
   startMainWindow();
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 1; };
   uint8_t status = 0x80;
@@ -121,15 +128,25 @@ TEST_F(LiveWindow, ARunThatEndsIsToldInTheStatusBar) {
   form->N40Click();
   ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_TRUE(timer2()->isActive());
-  form->poller()->poll();
-  ASSERT_TRUE(WaitForLinkIdle());
+  pollAfter(0);
+  pollAfter(98);  // the last sample, at 00:01:38
   const QString file = ChannelData[0].LogPath.section(u'/', -1);
   status = 0;
-  form->poller()->poll();
-  ASSERT_TRUE(WaitForLinkIdle());
+  pollAfter(3);
+  pollAfter(6);
+  EXPECT_TRUE(statusPanel(1)->text().startsWith("Ch1:ЗУ 00:01:38 "))
+      << statusPanel(1)->text().toStdString();
   // Offscreen there is no tray: the status bar says it.
   EXPECT_TRUE(noteLabel()->isVisibleTo(form.get()));
-  EXPECT_EQ(noteLabel()->text(), "Канал 1: запись окончена, " + file);
+  EXPECT_EQ(noteLabel()->toolTip(), "Канал 1: запись окончена, " + file);
+  EXPECT_LE(noteLabel()->fontMetrics().horizontalAdvance(noteLabel()->text()),
+            noteLabel()->contentsRect().width());
+  EXPECT_LE(noteLabel()->geometry().right(), statusBar1()->contentsRect().right());
+
+  status = 0x80;
+  pollAfter(60);
+  EXPECT_NE(ChannelData[0].LogPath.section(u'/', -1), file);
+  EXPECT_FALSE(noteLabel()->isVisibleTo(form.get()));
   EXPECT_TRUE(messages.isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "link/device_link.h"
 #include "tests/support/test_host.h"
 #include "ui/main/status_bar.h"
+#include "ui/main/status_note.h"
 
 using namespace qv;
 
@@ -44,21 +45,31 @@ TEST_F(StatusTexts, ChannelSummaries) {
     int mode;
     double secondsAgo;  // 0: no start time
     int state;
+    double lastSample;  // seconds into the run; below 0: none recorded
     uint8_t bits;
     const char* channel1;
     const char* channel2;
   } cases[] = {
-      {0, 3723, kStateRecording, 0xB0, "Ch1:ЗУ 01:02:03 W.LV", "Ch2:ЗУ 01:02:03 ...I"},
-      {0, 0, kStateRecording, 0xB0, "Ch1:ЗУ W.LV", "Ch2:ЗУ ...I"},
-      {1, 3723, kStateIdle, 0x0F, "Ch1:БП Vc ...I", "Ch2:БП Vc WZLV"},
-      {3, 25 * 3600 + 5, kStateEnded, 0x00, "Ch1:Макро 01:00:05 ...I", "Ch2:Макро 01:00:05 ...I"},
-      {2, 60, kStateEndedOther, 0x41, "Ch1:БП Ic 00:01:00 .Z.I", "Ch2:БП Ic 00:01:00 ...V"},
+      {0, 3723, kStateRecording, 600, 0xB0, "Ch1:ЗУ 01:02:03 W.LV", "Ch2:ЗУ 01:02:03 ...I"},
+      {0, 0, kStateRecording, -1, 0xB0, "Ch1:ЗУ W.LV", "Ch2:ЗУ ...I"},
+      {1, 3723, kStateIdle, 600, 0x0F, "Ch1:БП Vc ...I", "Ch2:БП Vc WZLV"},
+      {3, 25 * 3600 + 5, kStateRecordingOther, -1, 0x00, "Ch1:Макро 01:00:05 ...I",
+       "Ch2:Макро 01:00:05 ...I"},
+      // Stopped at 00:01:38, six seconds ago: the run's length stays.
+      {0, 104, kStateEnded, 98, 0x00, "Ch1:ЗУ 00:01:38 ...I", "Ch2:ЗУ 00:01:38 ...I"},
+      {2, 30 * 3600, kStateEndedOther, 25 * 3600 + 5, 0x41, "Ch1:БП Ic 01:00:05 .Z.I",
+       "Ch2:БП Ic 01:00:05 ...V"},
+      {2, 60, kStateEnded, -1, 0x00, "Ch1:БП Ic ...I", "Ch2:БП Ic ...I"},
   };
   for (const Case& c : cases) {
     for (ChannelRecord& channel : ChannelData) {
       channel.Mode = static_cast<uint8_t>(c.mode);
       channel.State = c.state;
       channel.StartTime = c.secondsAgo == 0 ? 0 : now - c.secondsAgo / 86400;
+      channel.Count = c.lastSample < 0 ? 0 : 3;
+      channel.Time[channel.Count] = c.secondsAgo / 60;  // the live values, not a sample
+      if (channel.Count > 0)
+        channel.Time[channel.Count - 1] = c.lastSample / 60;
     }
     ChargerState.StatusBits = c.bits;
     const auto texts = StatusPanelTexts();
@@ -107,6 +118,38 @@ TEST(Progress, HalfABarIsSkyBlueOnTheLeft) {
   EXPECT_NE(image.pixelColor(180, 18), QColor(166, 202, 240));
   panel.setProgress(0);
   EXPECT_NE(panel.grab().toImage().pixelColor(20, 18), QColor(166, 202, 240));
+}
+
+TEST(Note, ALongNoteIsCutToItsRoomAndWholeInTheTooltip) {
+  StatusNote label;
+  const QString whole = QStringLiteral("Канал 2: запись окончена, 20240501_120000_2_14.gra");
+  label.setRunEndNote(1, whole);
+  label.resize(120, 20);
+  EXPECT_TRUE(label.text().endsWith(QChar(0x2026))) << label.text().toStdString();
+  EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.contentsRect().width());
+  EXPECT_EQ(label.toolTip(), whole);
+  label.resize(label.fontMetrics().horizontalAdvance(whole) + 10, 20);
+  EXPECT_EQ(label.text(), whole);
+}
+
+// A link note goes before the end of a run; that one stays until the same
+// channel begins its next run.
+TEST(Note, ARunsEndStaysUntilTheChannelsNextRun) {
+  StatusNote label;
+  label.resize(600, 20);
+  label.setRunEndNote(0, "ended");
+  label.setLinkNote("no link");
+  EXPECT_EQ(label.text(), "no link");
+  label.setLinkNote({});
+  EXPECT_EQ(label.text(), "ended");
+  label.runStarted(1);
+  EXPECT_EQ(label.text(), "ended");
+  label.runStarted(0);
+  EXPECT_EQ(label.text(), "");
+  EXPECT_TRUE(label.isHidden());
+  label.setLinkNote("no link");
+  label.runStarted(0);
+  EXPECT_EQ(label.text(), "no link");
 }
 
 }  // namespace

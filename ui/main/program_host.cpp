@@ -55,6 +55,11 @@ void ProgramHost::memoryReadProgress() {
     window->showReadProgress();
 }
 
+void ProgramHost::runStarted(int channel, const QString&) {
+  if (TFormM* window = TFormM::openWindow())
+    window->noticeRunStart(channel);
+}
+
 void ProgramHost::runEnded(int channel, const QString& path) {
   if (TFormM* window = TFormM::openWindow())
     window->noticeRunEnd(channel, path);

@@ -13,6 +13,7 @@ class ProgramHost : public qv::Host {
   bool reopenPort() override;
   void refreshStatus() override;
   void memoryReadProgress() override;
+  void runStarted(int channel, const QString& path) override;
   void runEnded(int channel, const QString& path) override;
 
   // "--home DIR": the program folder the user named; empty for the usual.

@@ -34,7 +34,7 @@ void RunEndNotice::notify(int channel, const QString& path) {
     tray_->showMessage(kMainWindowCaption, text(channel, path), QSystemTrayIcon::Information,
                        kTrayMessageMs);
   } else {
-    emit note(text(channel, path));
+    emit note(channel, text(channel, path));
   }
   QApplication::beep();
 }

@@ -20,7 +20,7 @@ class RunEndNotice : public QObject {
 
  signals:
   // For the status bar, where the desktop has no tray to show it.
-  void note(const QString& text);
+  void note(int channel, const QString& text);
 
  private:
   QSystemTrayIcon* tray_ = nullptr;

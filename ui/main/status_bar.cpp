@@ -36,11 +36,17 @@ QString ModeName(int mode) {
   return QStringLiteral("Режим ") + QString::number(mode);
 }
 
+// A run that ended shows its length up to its last sample: the time since it
+// began would go on counting after the channel stopped.
 QString ElapsedText(int channel) {
   const ChannelRecord& c = ChannelData[channel];
   if (c.StartTime == 0 || c.State == kStateIdle)
     return {};
-  return TimeText(Now() - c.StartTime) + QLatin1Char(' ');
+  if (c.State == kStateRecording || c.State == kStateRecordingOther)
+    return TimeText(Now() - c.StartTime) + QLatin1Char(' ');
+  if (c.Count <= 0)
+    return {};
+  return TimeText(c.Time[c.Count - 1] / kMinutesPerDay) + QLatin1Char(' ');
 }
 
 std::array<QString, 3> StatusPanelTexts() {

@@ -9,7 +9,8 @@
 // The texts of the first three status panels from the shared state.
 std::array<QString, 3> StatusPanelTexts();
 QString ModeName(int mode);
-// "hh:nn:ss " since the channel's start while it records, else empty.
+// "hh:nn:ss " since the channel's start while it records; once its run
+// ended, the run's length up to its last sample; else empty.
 QString ElapsedText(int channel);
 
 // The memory-read progress: its text (unclamped) and where the bar ends.

@@ -38,6 +38,7 @@
 #include "ui/main/run_windows.h"
 #include "ui/main/settings_dialog.h"
 #include "ui/main/status_bar.h"
+#include "ui/main/status_note.h"
 #include "ui/main/unavailable.h"
 #include "ui/main/unitabout.h"
 #include "ui/main/window_layout.h"
@@ -93,7 +94,7 @@ TFormM::TFormM()
       Timer1(new QTimer(this)),
       Timer2(poller_->timer()),
       progressPanel(new ProgressPanel),
-      noteLabel(new QLabel),
+      noteLabel(new StatusNote),
       waitLabel(new QLabel),
       runEndNotice_(new RunEndNotice(this)) {
   setWindowTitle(kMainWindowCaption);
@@ -115,8 +116,6 @@ TFormM::TFormM()
     StatusBar1->addWidget(statusPanels[i]);
   }
   StatusBar1->addWidget(progressPanel);
-  // A long note is cut rather than squeeze the panels of a fixed window.
-  noteLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   StatusBar1->addWidget(noteLabel, 1);
   noteLabel->hide();
   waitLabel->setObjectName(QStringLiteral("WaitLabel"));
@@ -133,7 +132,7 @@ TFormM::TFormM()
   connect(&Live(), &LiveUpdates::measured, this, &TFormM::redrawAfterPoll);
   connect(&Live(), &LiveUpdates::displayChanged, this, &TFormM::redrawAfterPoll);
   connect(poller_, &Poller::noteChanged, this, &TFormM::showNote);
-  connect(runEndNotice_, &RunEndNotice::note, this, &TFormM::showNote);
+  connect(runEndNotice_, &RunEndNotice::note, noteLabel, &StatusNote::setRunEndNote);
 
   shownMainWindow = this;
   SetChildMenuCheck([this](ChildKind kind, bool checked) {
@@ -176,6 +175,10 @@ void TFormM::showReadProgress() {
 
 void TFormM::noticeRunEnd(int channel, const QString& path) {
   runEndNotice_->notify(channel, path);
+}
+
+void TFormM::noticeRunStart(int channel) {
+  noteLabel->runStarted(channel);
 }
 
 QAction* TFormM::item(const char* name) const {
@@ -452,9 +455,7 @@ void TFormM::autoConnect() {
 }
 
 void TFormM::showNote(const QString& text) {
-  noteLabel->setText(text);
-  noteLabel->setToolTip(text);
-  noteLabel->setVisible(!text.isEmpty());
+  noteLabel->setLinkNote(text);
 }
 
 // No message box from here: a picture gone missing is said at start-up and

@@ -12,6 +12,7 @@ namespace qv {
 class Poller;
 }
 class RunEndNotice;
+class StatusNote;
 class ProgressPanel;
 class QLabel;
 class QMenu;
@@ -37,7 +38,7 @@ class TFormM : public QMainWindow {
   QTimer* const Timer2;
   QLabel* statusPanels[3];
   ProgressPanel* const progressPanel;
-  QLabel* const noteLabel;
+  StatusNote* const noteLabel;
   QLabel* const waitLabel;
 
  public:
@@ -77,6 +78,8 @@ class TFormM : public QMainWindow {
   // A memory read's progress in the status bar, between two blocks.
   void showReadProgress();
   void noticeRunEnd(int channel, const QString& path);
+  // The channel's next run began: the note of its last run's end goes.
+  void noticeRunStart(int channel);
   // Opens the port being polled again after a lost link, without asking:
   // the demo charger or the configured port.
   bool reopenCharger();
