@@ -65,7 +65,14 @@ qv20=$!
 wait_for bench-stall "the main window" bash -c "xdotool search --name '^QV v2.0\$' >/dev/null"
 main=$(xdotool search --name '^QV v2.0$' | head -n 1)
 echo "bench-stall: qv20 polls a charger silent at 10 % for $seconds s"
-sleep "$seconds"
+# Meanwhile the machine's own lateness: a process that only sleeps 10 ms at
+# a time. A virtual machine stalls every program now and then; what qv20
+# adds is its figure beyond this one.
+perl -MTime::HiRes=time,sleep -e '
+  my ($end, $max, $t) = (time + $ARGV[0], 0, time);
+  while ($t < $end) { sleep 0.01; my $n = time; my $late = ($n - $t - 0.01) * 1000;
+    $max = $late if $late > $max; $t = $n }
+  printf "%.0f\n", $max' "$seconds" >"$work/machine.txt"
 
 # Leaves as a user does (Alt+X), so that the report is written at exit; a
 # program that does not end within 30 s is killed, its report at most 2 s old.
@@ -99,5 +106,6 @@ polls=$(find "$work/LOG" -name '*.txt' -exec cat {} + | iconv -f CP1251 -t UTF-8
 awk '$1 ~ /^(replies|fault\.silence|requests)$/ { printf "bench-stall: qvsim %s %s\n", $1, $2 }' \
   "$work/sim.err"
 echo "bench-stall: $(figure ticks) ticks of the 10 ms timer"
+echo "bench-stall: the machine alone (a 10 ms sleep loop beside qv20): $(cat "$work/machine.txt") ms max"
 echo "stall: $(figure max.ms) ms max, $(figure median.ms) ms median over $(figure seconds) s;" \
   "samples: $samples of $polls"
