@@ -2,9 +2,6 @@
 // time, the user's ahead of the program's own, and a port that closes drops
 // what waits without calling back from inside the close.
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 #include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThread>
@@ -17,6 +14,7 @@
 #include "link/port.h"
 #include "link/protocol.h"
 #include "tests/support/link_fixture.h"
+#include "tests/support/raw_pty.h"
 #include "tests/support/wait.h"
 
 using namespace qv;
@@ -109,16 +107,10 @@ TEST_F(ExchangeQueue, ClosingThePortDropsWhatWaitsAndTellsItLater) {
 // time-outs of a screen request allow.
 TEST(LinkInterruption, ASilentChargerIsLeftAtOnce) {
   TempProgramFolder folder;
-  int master = -1;
-  int slave = -1;
-  char name[128] = {};
-  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-  termios raw{};
-  tcgetattr(slave, &raw);
-  cfmakeraw(&raw);
-  tcsetattr(slave, TCSANOW, &raw);
+  const RawPty silentCharger;
+  ASSERT_TRUE(silentCharger.opened());
   Settings = SettingsRecord{};
-  Settings.PortPaths.insert(1, QString::fromLatin1(name));
+  Settings.PortPaths.insert(1, silentCharger.name);
   ASSERT_TRUE(OpenPortQuietly(1, 38400));
   bool told = false;
   const uint8_t request[] = {U_GiveMeScr};
@@ -131,8 +123,6 @@ TEST(LinkInterruption, ASilentChargerIsLeftAtOnce) {
   EXPECT_LT(clock.elapsed(), 1000);
   EXPECT_TRUE(WaitFor([&] { return told; }, 1000));
   Settings.PortPaths.clear();
-  ::close(master);
-  ::close(slave);
 }
 
 }  // namespace

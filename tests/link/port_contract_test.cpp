@@ -6,8 +6,6 @@
 // byte-level ones.
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,6 +19,7 @@
 #include "link/serial_port.h"
 #include "sim/demo_port.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/raw_pty.h"
 
 using namespace qv;
 
@@ -64,15 +63,8 @@ class PtyHarness {
  public:
   static constexpr const char* kName = "RealPortOnPty";
   PtyHarness() {
-    char name[128] = {};
-    if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
-      return;
-    termios raw{};
-    tcgetattr(slave_, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(slave_, TCSANOW, &raw);
     port_ = CreateSerialPort();
-    if (port_->open(QString::fromLatin1(name)))
+    if (pty_.opened() && port_->open(pty_.name))
       (void)port_->applyLineSettings(38400);
   }
   ~PtyHarness() {
@@ -81,14 +73,13 @@ class PtyHarness {
     if (charger_.joinable())
       charger_.join();
     port_->close();
-    closeEnds();
   }
 
   SerialPortIo& port() { return *port_; }
   // Every request that comes in gets the version reply.
   void answerAsCharger() {
     charger_ = std::thread([this] {
-      pollfd request{master_, POLLIN, 0};
+      pollfd request{pty_.master, POLLIN, 0};
       while (!stopCharger_) {
         if (::poll(&request, 1, 5) == 1 && !written().isEmpty())
           send(kVersionReply);
@@ -96,7 +87,7 @@ class PtyHarness {
     });
   }
   void send(const QByteArray& bytes) const {
-    EXPECT_EQ(::write(master_, bytes.constData(), bytes.size()), bytes.size());
+    EXPECT_EQ(::write(pty_.master, bytes.constData(), bytes.size()), bytes.size());
   }
   void sendInTwoBursts(const QByteArray& first, const QByteArray& second) {
     send(first);
@@ -111,22 +102,13 @@ class PtyHarness {
   }
   QByteArray written() const {
     char bytes[64] = {};
-    const ssize_t n = ::read(master_, bytes, sizeof bytes);
+    const ssize_t n = ::read(pty_.master, bytes, sizeof bytes);
     return QByteArray(bytes, n > 0 ? static_cast<int>(n) : 0);
   }
-  void vanish() { closeEnds(); }
+  void vanish() { pty_.closeEnds(); }
 
  private:
-  void closeEnds() {
-    for (int* fd : {&master_, &slave_}) {
-      if (*fd >= 0)
-        ::close(*fd);
-      *fd = -1;
-    }
-  }
-
-  int master_ = -1;
-  int slave_ = -1;
+  RawPty pty_;
   std::thread peer_;
   std::thread charger_;
   std::atomic<bool> stopCharger_ = false;

@@ -2,14 +2,13 @@
 // protocol relies on them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 #include <QElapsedTimer>
 
 #include <thread>
 
 #include "link/serial_port.h"
+#include "tests/support/raw_pty.h"
 
 using namespace qv;
 
@@ -18,14 +17,9 @@ namespace {
 class PtySerialPort : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[128] = {};
-    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    termios raw{};
-    tcgetattr(slave, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(slave, TCSANOW, &raw);
+    ASSERT_TRUE(pty.opened());
     port = CreateSerialPort();
-    ASSERT_TRUE(port->open(QString::fromLatin1(name))) << port->errorText().toStdString();
+    ASSERT_TRUE(port->open(pty.name)) << port->errorText().toStdString();
     ASSERT_TRUE(port->readLineSettings());
     ASSERT_TRUE(port->applyLineSettings(38400));
     ASSERT_TRUE(port->applyTimeouts({kInterval, kPerByte}));
@@ -34,20 +28,15 @@ class PtySerialPort : public ::testing::Test {
   void TearDown() override {
     if (port)
       port->close();
-    if (master >= 0)
-      close(master);
-    if (slave >= 0)
-      close(slave);
   }
 
   void send(const QByteArray& bytes) const {
-    ASSERT_EQ(write(master, bytes.constData(), bytes.size()), bytes.size());
+    ASSERT_EQ(write(pty.master, bytes.constData(), bytes.size()), bytes.size());
   }
 
   static constexpr int kInterval = 40;
   static constexpr int kPerByte = 30;
-  int master = -1;
-  int slave = -1;
+  RawPty pty;
   std::unique_ptr<SerialPortIo> port;
   uint8_t buffer[256] = {};
 };
@@ -120,15 +109,12 @@ TEST_F(PtySerialPort, WritesReachTheOtherSide) {
   const uint8_t request[5] = {0x5A, 0, 0, 0x40, 0x6E};
   EXPECT_TRUE(port->write(request, 5));
   char got[5] = {};
-  ASSERT_EQ(read(master, got, 5), 5);
+  ASSERT_EQ(read(pty.master, got, 5), 5);
   EXPECT_EQ(QByteArray(got, 5), QByteArray::fromHex("5A0000406E"));
 }
 
 TEST_F(PtySerialPort, VanishedDeviceIsAnError) {
-  close(master);
-  master = -1;
-  close(slave);
-  slave = -1;
+  pty.closeEnds();
   EXPECT_EQ(port->read(buffer, 10), -1);
 }
 

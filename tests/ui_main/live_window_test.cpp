@@ -44,7 +44,24 @@ class LiveWindow : public MainWindowTest {
 
   QString linkPanel() const { return statusPanel(0)->text(); }
 
+  // The fake port answers as a charger whose status byte is chargerStatus.
+  void answerAsCharger() {
+    port.responder = [this](const QByteArray& request) {
+      Measurement m;
+      m.status = chargerStatus;
+      switch (static_cast<uint8_t>(request[0])) {
+        case U_WhoAreYou:
+          return ReplyChunks{Frame(U_WhoAreYou, "QV V2.3Z")};
+        case U_GiveMeADC:
+          return ReplyChunks{m.frame()};
+        default:
+          return ReplyChunks{Frame(U_GiveMeScr, QByteArray(80, ' ') + char(80))};
+      }
+    };
+  }
+
   std::unique_ptr<SimProcess> sim;
+  uint8_t chargerStatus = 0x80;  // channel 1 runs
 };
 
 TEST_F(LiveWindow, TheDemoChargerIsPolledAndRecordedLikeARealOne) {
@@ -112,26 +129,14 @@ TEST_F(LiveWindow, ARunThatEndsIsToldInTheStatusBarUntilTheNextRun) {
   };
   startMainWindow();
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 1; };
-  uint8_t status = 0x80;
-  port.responder = [&status](const QByteArray& request) {
-    Measurement m;
-    m.status = status;
-    switch (static_cast<uint8_t>(request[0])) {
-      case U_WhoAreYou:
-        return ReplyChunks{Frame(U_WhoAreYou, "QV V2.3Z")};
-      case U_GiveMeADC:
-        return ReplyChunks{m.frame()};
-      default:
-        return ReplyChunks{Frame(U_GiveMeScr, QByteArray(80, ' ') + char(80))};
-    }
-  };
+  answerAsCharger();
   form->N40Click();
   ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_TRUE(timer2()->isActive());
   pollAfter(0);
   pollAfter(98);  // the last sample, at 00:01:38
   const QString file = ChannelData[0].LogPath.section(u'/', -1);
-  status = 0;
+  chargerStatus = 0;
   pollAfter(3);
   pollAfter(6);
   EXPECT_TRUE(statusPanel(1)->text().startsWith("Ch1:ЗУ 00:01:38 "))
@@ -143,7 +148,7 @@ TEST_F(LiveWindow, ARunThatEndsIsToldInTheStatusBarUntilTheNextRun) {
             noteLabel()->contentsRect().width());
   EXPECT_LE(noteLabel()->geometry().right(), statusBar1()->contentsRect().right());
 
-  status = 0x80;
+  chargerStatus = 0x80;
   pollAfter(60);
   EXPECT_NE(ChannelData[0].LogPath.section(u'/', -1), file);
   EXPECT_FALSE(noteLabel()->isVisibleTo(form.get()));
@@ -174,14 +179,18 @@ TEST_F(LiveWindow, RecordingGoesOnWhileADialogIsOpen) {
       << "one line a sample, none lost";
 }
 
-// Leaving the program while the charger is waited for ends at once.
+// Leaving the program while the charger is waited for ends at once, and
+// meanwhile the status bar says what it waits for.
 TEST_F(LiveWindow, LeavingWhileASilentChargerIsWaitedForEndsAtOnce) {
   startSim({"--fault", "silence=1"}, "");
   startMainWindow();
   ASSERT_TRUE(OpenPortQuietly(1, 38400));
   QTest::mouseClick(image1(), Qt::LeftButton, {}, QPoint(20, 20));  // asks for the screen
-  QThread::msleep(100);
   ASSERT_TRUE(ExchangeInFlight());
+  // The status bar says what is waited for.
+  const auto* waiting = Child<QLabel>(form.get(), "WaitLabel");
+  ASSERT_TRUE(WaitFor([&] { return waiting->isVisibleTo(form.get()); }, 2000));
+  EXPECT_EQ(waiting->text(), "Ждём ответа ЗУ...");
   QElapsedTimer clock;
   clock.start();
   closeMainWindow();
@@ -196,18 +205,7 @@ TEST_F(LiveWindow, TheDemoAsksBeforeItReplacesAConnectedCharger) {
   startMainWindow();
   form->setDemoCharger(sim::CreateDemoPort);
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 1; };
-  port.responder = [](const QByteArray& request) {
-    Measurement m;
-    m.status = 0x80;  // channel 1 runs
-    switch (static_cast<uint8_t>(request[0])) {
-      case U_WhoAreYou:
-        return ReplyChunks{Frame(U_WhoAreYou, "QV V2.3Z")};
-      case U_GiveMeADC:
-        return ReplyChunks{m.frame()};
-      default:
-        return ReplyChunks{Frame(U_GiveMeScr, QByteArray(80, ' ') + char(80))};
-    }
-  };
+  answerAsCharger();  // channel 1 runs
   form->N40Click();
   ASSERT_TRUE(WaitForLinkIdle());
   form->poller()->poll();
