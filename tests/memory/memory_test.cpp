@@ -50,7 +50,10 @@ class Memory : public LinkTest {
   void SetUp() override {
     ClearMemoryImage();
     TestHost().onMemoryReadBlock = [this] { progress << MemoryImage.ReadProgress; };
-    port.responder = [](const QByteArray& request) { return ReplyChunks{readReply(request)}; };
+    // A charger that answers read requests only.
+    port.responder = [](const QByteArray& request) {
+      return request.size() == kReadRequestLength ? ReplyChunks{readReply(request)} : ReplyChunks{};
+    };
     openPort();
   }
   void TearDown() override { TestHost().onMemoryReadBlock = {}; }
