@@ -8,6 +8,7 @@
 #include "tests/support/children.h"
 #include "tests/ui_main/main_window_fixture.h"
 #include "ui/main/child_window.h"
+#include "ui/main/window_layout.h"
 
 using namespace qv;
 
@@ -198,6 +199,34 @@ TEST_F(ChildWindows, CascadeAndStandardLayoutKeepEveryWindowOnTheScreen) {
   EXPECT_EQ(dials.size(), ChildInfo(ChildKind::Dev).firstSize);
   for (ChildKind kind : {ChildKind::Dev, ChildKind::Mem, ChildKind::Qvml})
     EXPECT_TRUE(screen.contains(ChildWindowInstance(kind)->frameGeometry()));
+}
+
+// A first start puts the main window in the screen's corner once it is
+// framed, so that the windows opened beside it and below it have room;
+// "Стандарт" brings every window back there, clear of one another on a
+// desktop-sized screen.
+TEST_F(ChildWindows, AFirstStartAndTheStandardLayoutLeaveEveryWindowClear) {
+  startMainWindow();
+  const QRect screen = form->screen()->availableGeometry();
+  firstTick();
+  EXPECT_EQ(form->frameGeometry().topLeft(), screen.topLeft());
+  for (const ChildWindowInfo& info : kChildWindows)
+    menuItem(info.kind)->trigger();
+  form->move(300, 200);
+  for (const ChildWindowInfo& info : kChildWindows)
+    ChildWindowInstance(info.kind)->move(100, 100);
+  form->item("N33")->trigger();
+  EXPECT_EQ(form->frameGeometry().topLeft(), screen.topLeft());
+  QList<QRect> frames{form->frameGeometry()};
+  for (const ChildWindowInfo& info : kChildWindows) {
+    const QRect frame = ChildWindowInstance(info.kind)->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << info.menuItem;
+    if (PlacedBeneath(info.kind))
+      continue;
+    for (const QRect& other : frames)
+      EXPECT_FALSE(frame.intersects(other)) << info.menuItem;
+    frames << frame;
+  }
 }
 
 TEST_F(ChildWindows, ProgramClosingClosesAWindowAtItsTick) {

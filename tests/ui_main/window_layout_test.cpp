@@ -2,6 +2,8 @@
 
 #include "ui/main/window_layout.h"
 
+#include <algorithm>
+
 using namespace qv;
 
 namespace {
@@ -26,41 +28,133 @@ TEST(WindowLayout, KeptOnScreenMovesInAndShrinksOnlyWhenNeeded) {
     EXPECT_EQ(KeptOnScreen(c.client, kScreen, kFrame), c.kept) << c.what;
 }
 
-TEST(WindowLayout, StandardPlacesAroundTheMainWindowWithoutOverlapOnALargeScreen) {
-  const QRect screen(0, 0, 2560, 1440);
-  const QRect mainFrame(100, 100, 802, 521);
-  QList<QRect> frames{mainFrame};
-  for (const ChildWindowInfo& info : kChildWindows) {
-    const QRect client = StandardPlace(info.kind, mainFrame, screen, kFrame);
-    EXPECT_EQ(client.size(), info.firstSize) << info.menuItem;
-    const QRect frame = client.marginsAdded(kFrame);
-    EXPECT_TRUE(screen.contains(frame)) << info.menuItem;
-    for (const QRect& other : frames)
-      EXPECT_FALSE(frame.intersects(other)) << info.menuItem;
-    frames << frame;
-  }
-  // The instruments of channel 1 right beside the main window, at its top.
-  EXPECT_EQ(StandardPlace(ChildKind::Dev, mainFrame, screen, kFrame).topLeft(), QPoint(903, 120));
+// What openbox adds: a fixed-size main window of 800 x 518 gets a title bar
+// and thin borders, a window the user may resize a grip along its bottom too.
+const QSize kMainFrameSize(802, 539);
+const int kMainHead = 42;  // its title bar and menu
+const QMargins kChildFrame(1, 20, 1, 5);
+
+constexpr ChildKind kTitledKinds[] = {ChildKind::Dev, ChildKind::Dev2, ChildKind::Gra,
+                                      ChildKind::Gra2};
+
+// The main window and the six in the standard arrangement, as frames; the
+// main window first.
+QList<QRect> standardFrames(const QRect& screen) {
+  const QRect main = StandardMainFrame(kMainFrameSize, screen);
+  const StandardLayout layout = ArrangeStandard(main, kMainHead, screen, kChildFrame);
+  QList<QRect> frames{main};
+  for (const ChildWindowInfo& info : kChildWindows)
+    frames << layout.place(info.kind).marginsAdded(kChildFrame);
+  return frames;
 }
 
-TEST(WindowLayout, AWindowBelowTheMainOneIsShortenedBeforeItCoversIt) {
-  const QRect mainFrame(100, 100, 802, 521);
-  const QRect screen(0, 0, 1600, 1050);
-  const QRect graphs = StandardPlace(ChildKind::Gra, mainFrame, screen, kFrame);
-  EXPECT_EQ(graphs.top(), 641);          // below the main window's frame and its own title bar
-  EXPECT_EQ(graphs.bottom(), 1050 - 2);  // down to the screen's edge, above the border
-  EXPECT_EQ(graphs.width(), ChildInfo(ChildKind::Gra).firstSize.width());
-  // Where even that is too short, it keeps most of its size and moves up.
-  const QRect low = StandardPlace(ChildKind::Gra, mainFrame, {0, 0, 1600, 900}, kFrame);
-  EXPECT_EQ(low.height(), ChildInfo(ChildKind::Gra).firstSize.height() * 85 / 100);
+QRect frameOf(const QList<QRect>& frames, ChildKind kind) {
+  return frames[1 + static_cast<int>(kind)];
 }
 
-TEST(WindowLayout, StandardPlacesStayOnASmallScreen) {
-  const QRect small(0, 0, 1024, 768);
-  for (const ChildWindowInfo& info : kChildWindows) {
-    const QRect client = StandardPlace(info.kind, {0, 0, 802, 521}, small, kFrame);
-    EXPECT_TRUE(small.contains(client.marginsAdded(kFrame))) << info.menuItem;
+QList<QRect> titledFrames(const QList<QRect>& frames) {
+  QList<QRect> titled{frames.first()};
+  for (const ChildKind kind : kTitledKinds)
+    titled << frameOf(frames, kind);
+  return titled;
+}
+
+// The bars kept free: the main window's head and the others' title bars.
+QList<QRect> freeBars(const QList<QRect>& titled) {
+  QList<QRect> bars;
+  for (const QRect& frame : titled)
+    bars << QRect(frame.left(), frame.top(), frame.width(), kChildFrame.top());
+  bars.first().setHeight(kMainHead);
+  return bars;
+}
+
+bool clearOfBars(const QRect& frame, const QList<QRect>& titled) {
+  const QList<QRect> bars = freeBars(titled);
+  for (int i = 0; i < titled.size(); ++i) {
+    if (titled[i] != frame && frame.intersects(bars[i]))
+      return false;
   }
+  return true;
+}
+
+const struct Screen {
+  const char* name;
+  QRect available;
+  bool roomy;  // the main window, the instruments and the graphs clear of one another
+} kScreens[] = {
+    {"1366 x 768", {0, 0, 1366, 768}, false},
+    {"1366 x 768 below a panel", {0, 28, 1366, 740}, false},
+    {"1600 x 1000", {0, 0, 1600, 1000}, true},
+    {"1920 x 1080", {0, 0, 1920, 1080}, true},
+};
+
+TEST(StandardLayout, EveryWindowOnTheScreenAndEveryTitleBarFree) {
+  for (const Screen& screen : kScreens) {
+    const QList<QRect> frames = standardFrames(screen.available);
+    const QList<QRect> titled = titledFrames(frames);
+    for (int i = 0; i < frames.size(); ++i) {
+      EXPECT_TRUE(screen.available.contains(frames[i])) << screen.name << " window " << i;
+      EXPECT_TRUE(clearOfBars(frames[i], titled)) << screen.name << " window " << i;
+    }
+    for (const ChildKind kind : {ChildKind::Gra, ChildKind::Gra2}) {
+      const QSize graphs = frameOf(frames, kind).marginsRemoved(kChildFrame).size();
+      EXPECT_GE(graphs.width(), kSmallestGraphs.width()) << screen.name;
+      EXPECT_GE(graphs.height(), kSmallestGraphs.height()) << screen.name;
+    }
+    // The instruments keep their height at half their width: the window
+    // would change a place of another shape.
+    for (const ChildKind kind : {ChildKind::Dev, ChildKind::Dev2}) {
+      const QSize dials = frameOf(frames, kind).marginsRemoved(kChildFrame).size();
+      EXPECT_EQ(dials.height(), dials.width() / 2) << screen.name;
+    }
+    if (!screen.roomy)
+      continue;
+    for (int i = 0; i < titled.size(); ++i) {
+      for (int j = i + 1; j < titled.size(); ++j)
+        EXPECT_FALSE(titled[i].intersects(titled[j])) << screen.name << " " << i << " " << j;
+    }
+  }
+}
+
+TEST(StandardLayout, WhereTheScreenHasRoomEveryWindowKeepsItsFirstSize) {
+  const QList<QRect> frames = standardFrames({0, 0, 1920, 1080});
+  for (const ChildWindowInfo& info : kChildWindows)
+    EXPECT_EQ(frameOf(frames, info.kind).marginsRemoved(kChildFrame).size(), info.firstSize)
+        << info.menuItem;
+  // The memory window finds a place that covers nothing.
+  QList<QRect> others = frames;
+  others.removeOne(frameOf(frames, ChildKind::Mem));
+  EXPECT_EQ(CoveredArea(frameOf(frames, ChildKind::Mem), others), 0);
+}
+
+// No place on a fine grid, clear of the bars kept free, covers less of the
+// windows placed before than the memory window's and the macro editor's.
+TEST(StandardLayout, TheWindowsBeneathCoverTheLeast) {
+  for (const Screen& screen : kScreens) {
+    const QList<QRect> frames = standardFrames(screen.available);
+    const QList<QRect> titled = titledFrames(frames);
+    QList<QRect> placed = titled;
+    for (const ChildKind kind : {ChildKind::Mem, ChildKind::Qvml}) {
+      const QRect chosen = frameOf(frames, kind);
+      const qint64 cost = CoveredArea(chosen, placed);
+      const QRect& a = screen.available;
+      for (int y = a.top(); y + chosen.height() <= a.bottom() + 1; y += 4) {
+        for (int x = a.left(); x + chosen.width() <= a.right() + 1; x += 4) {
+          const QRect other(QPoint(x, y), chosen.size());
+          if (clearOfBars(other, titled)) {
+            ASSERT_GE(CoveredArea(other, placed), cost) << screen.name << " " << x << "," << y;
+          }
+        }
+      }
+      placed << chosen;
+    }
+  }
+}
+
+TEST(StandardLayout, EveryWindowStaysOnASmallScreen) {
+  const QRect small(0, 0, 1024, 600);
+  for (const QRect& frame : standardFrames(small))
+    EXPECT_TRUE(small.contains(frame)) << frame.x() << "," << frame.y();
 }
 
 TEST(WindowLayout, CascadeStepsByATitleBar) {

@@ -280,20 +280,29 @@ void TFormM::toggle(ChildKind kind) {
   ToggleChildWindow(kind);
 }
 
-// A window the user never placed opens beside this one, at a size that
-// shows what it holds; a stored place stays as it is.
+// A window the user never placed opens at its place in the standard
+// arrangement; a stored place stays as it is.
 void TFormM::placeFirstTime(ChildKind kind) {
   QString& position = Settings.*ChildInfo(kind).positionKey;
   if (position == kDefaultPosition)
-    position = clientPositionText(standardPlace(kind));
+    position = clientPositionText(standardLayout().place(kind));
 }
 
-QRect TFormM::standardPlace(ChildKind kind) const {
-  return StandardPlace(kind, frameGeometry(), screen()->availableGeometry(), frameMargins());
+// The menu stays free as the title bar does: a window over it hides it.
+StandardLayout TFormM::standardLayout() const {
+  const int head = FrameMargins(*this).top() + menuBar()->geometry().bottom() + 1;
+  return ArrangeStandard(frameGeometry(), head, screen()->availableGeometry(), childFrameMargins());
 }
 
-QMargins TFormM::frameMargins() const {
-  return FrameMargins(*this);
+// The frame of an open child window, or a guess before the window manager
+// has framed one.
+QMargins TFormM::childFrameMargins() const {
+  for (const ChildWindow* window : ChildWindowsFrontFirst()) {
+    const QMargins frame = FrameMargins(*window);
+    if (!frame.isNull())
+      return frame;
+  }
+  return ResizableFrameGuess(FrameMargins(*this));
 }
 
 void TFormM::N18Click() {
@@ -307,24 +316,41 @@ void TFormM::N32Click() {
   for (const ChildWindowInfo& info : kChildWindows) {
     if (ChildWindow* window = ChildWindowInstance(info.kind)) {
       window->setGeometry(
-          CascadePlace(n++, window->size(), screen()->availableGeometry(), frameMargins()));
+          CascadePlace(n++, window->size(), screen()->availableGeometry(), childFrameMargins()));
       window->raise();
     }
   }
 }
 
 void TFormM::N33Click() {
+  moveToStandardCorner();
+  const StandardLayout layout = standardLayout();
   for (const ChildWindowInfo& info : kChildWindows) {
-    if (ChildWindow* window = ChildWindowInstance(info.kind))
-      window->setGeometry(standardPlace(info.kind));
+    ChildWindow* window = ChildWindowInstance(info.kind);
+    if (!window)
+      continue;
+    window->setGeometry(layout.place(info.kind));
+    if (PlacedBeneath(info.kind))
+      window->lower();
+    else
+      window->raise();
   }
 }
 
 // The client area's corner, as it is written: the frame's corner would move
-// the window by its title bar at every start.
+// the window by its title bar at every start. A main window never placed
+// takes its place in the standard arrangement once its frame is known.
 void TFormM::applyWindowPosition() {
+  moveToCornerWhenFramed_ = Settings.MainPos == kDefaultPosition;
+  if (moveToCornerWhenFramed_)
+    return;
   const WindowPosition p = ParseWindowPosition(Settings.MainPos);
   setGeometry(p.left, p.top, width(), height());
+}
+
+// Where the standard arrangement puts this window; move() places the frame.
+void TFormM::moveToStandardCorner() {
+  move(StandardMainFrame(frameGeometry().size(), screen()->availableGeometry()).topLeft());
 }
 
 void TFormM::showPanel() {
@@ -512,6 +538,9 @@ void TFormM::Timer1Timer() {
     redrawDisplay();
   if (!FirstTickDone) {
     FirstTickDone = true;
+    // Shown for a tick now: the window manager has framed it.
+    if (moveToCornerWhenFramed_)
+      moveToStandardCorner();
     for (const ChildWindowInfo& info : kChildWindows) {
       if (Settings.OpenWindowsMask & info.maskBit)
         item(info.menuItem)->trigger();

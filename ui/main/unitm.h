@@ -19,6 +19,7 @@ class QMenu;
 class QStatusBar;
 class QTimer;
 enum class ChildKind : int;
+struct StandardLayout;
 
 // The main window: the charger's front panel, the menu, the status bar and
 // the child windows' management.
@@ -95,9 +96,10 @@ class TFormM : public QMainWindow {
   bool drawWholePanel();
   void redrawDisplay();
   void applyWindowPosition();
+  void moveToStandardCorner();
   void placeFirstTime(ChildKind kind);
-  QRect standardPlace(ChildKind kind) const;
-  QMargins frameMargins() const;
+  StandardLayout standardLayout() const;
+  QMargins childFrameMargins() const;
   void afterVersionReply();
   void startDemo();
   void stopCharger();
@@ -111,4 +113,5 @@ class TFormM : public QMainWindow {
   bool pollingDemo_ = false;  // what reopenCharger opens
   bool started_ = false;
   bool FirstTickDone = false;
+  bool moveToCornerWhenFramed_ = false;  // a first start: no stored place
 };
