@@ -97,12 +97,12 @@ TEST_F(Polling, AButtonPressDuringAPollGoesAheadOfItsScreenRequest) {
   openPort();
   TestHost().reopenPort = [] { return false; };
   QSemaphore onTheWire;
-  QSemaphore answer;
+  QSemaphore replyAllowed;
   auto charger = port.responder;
   port.responder = [&, charger](const QByteArray& request) {
     if (static_cast<uint8_t>(request[0]) == U_GiveMeADC) {
       onTheWire.release();
-      answer.acquire();
+      replyAllowed.acquire();
     }
     return charger(request);
   };
@@ -111,7 +111,7 @@ TEST_F(Polling, AButtonPressDuringAPollGoesAheadOfItsScreenRequest) {
   ASSERT_TRUE(onTheWire.tryAcquire(1, 3000));
   bool pressed = false;
   PostQuery(U_OK, ExchangeUrgency::User, [&](bool accepted) { pressed = accepted; });
-  answer.release();
+  replyAllowed.release();
   ASSERT_TRUE(WaitFor([&] { return pressed && polls >= 1; }, 3000));
   poller.stop();
   EXPECT_EQ(sentCodes(), (QStringList{"A5", "E1", "96"}));
