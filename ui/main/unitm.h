@@ -98,7 +98,7 @@ class TFormM : public QMainWindow {
   void placeFirstTime(ChildKind kind);
   QRect standardPlace(ChildKind kind) const;
   QMargins frameMargins() const;
-  void afterVersionReply();
+  void afterVersionReply(bool answered);
   void startDemo();
   void stopCharger();
   void pollRealCharger();
