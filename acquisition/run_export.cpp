@@ -1,6 +1,7 @@
 #include "acquisition/run_export.h"
 
 #include "common/clock.h"
+#include "common/messages.h"
 #include "common/textfile.h"
 
 namespace qv {
@@ -11,10 +12,24 @@ constexpr int kTimeDecimals = 2;
 constexpr int kValueDecimals = 4;
 
 // The columns after the date-time, in the order of a log line.
-const char* const kHeadings[kLogFields] = {
-    "Время (мин)", "I (А)",  "V (В)",       "T (°C)",      "Tc (°C)",      "E (Ач)",
-    "P (Вт)",      "R (Ом)", "dI/dt (А/с)", "dV/dt (В/с)", "dT/dt (°C/с)",
-};
+QStringList headings() {
+  const QString& deg = kDegreesCelsius;
+  const QStringList all = {
+      QStringLiteral("Время (мин)"),
+      QStringLiteral("I (А)"),
+      QStringLiteral("V (В)"),
+      "T (" + deg + ')',
+      "Tc (" + deg + ')',
+      QStringLiteral("E (Ач)"),
+      QStringLiteral("P (Вт)"),
+      QStringLiteral("R (Ом)"),
+      QStringLiteral("dI/dt (А/с)"),
+      QStringLiteral("dV/dt (В/с)"),
+      "dT/dt (" + deg + "/с)",
+  };
+  Q_ASSERT(all.size() == kLogFields);
+  return all;
+}
 
 struct CsvStyle {
   QChar separator;
@@ -41,8 +56,8 @@ QString WallClockText(double days) {
 QByteArray RunCsv(const RunSeries& run, std::optional<double> start, const QLocale& locale) {
   const CsvStyle style = styleFor(locale);
   QString text = QStringLiteral("Дата и время");
-  for (const char* heading : kHeadings)
-    text += style.separator + QString::fromUtf8(heading);
+  for (const QString& heading : headings())
+    text += style.separator + heading;
   text += QStringLiteral("\r\n");
   for (int k = 0; k < run.count; ++k) {
     if (start)

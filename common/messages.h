@@ -13,12 +13,16 @@ namespace qv {
 inline const QString kQuestionTitle = QStringLiteral("Внимание!!!");
 
 // Texts said in more than one place.
+// Degrees Celsius in the program's own texts (a Cyrillic С after the sign).
+inline const QString kDegreesCelsius = QStringLiteral("°С");
 inline const QString kUnsupportedChargerText =
     QStringLiteral("Данное устройство не поддерживается!");
 inline const QString kNoChargerLinkText = QStringLiteral("Не удалось установить связь с ЗУ!");
 inline const QString kDemoInsteadOfChargerQuestion = QStringLiteral(
     "Подключено зарядное устройство.\n\n"
     "Перейти в демо режим? Связь с ЗУ будет закрыта, запись с него прекратится.");
+// The program-options field naming the command started when a run ends.
+inline const QString kRunEndCommandText = QStringLiteral("Команда по окончании записи");
 // "Не удалось записать файл " + path.
 QString CannotWriteFileText(const QString& path);
 

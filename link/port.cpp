@@ -45,6 +45,22 @@ QString comName(int port) {
 // The end of the messages about settings that could not be read.
 const QString kButFine = QStringLiteral("!\n\nЭто нехорошо, но ладно!");
 
+// Why the last OpenPort failed, in Russian, for the status bar; the command
+// line keeps DeviceLink.LastPortError. Empty when its messages say why.
+QString lastOpenFault;
+
+// A short reason first: the status bar cuts a long note at its end.
+QString deviceFault(const QString& path) {
+  if (path.isEmpty())
+    return QStringLiteral("нет такого порта");
+  const QFileInfo device(path);
+  if (!device.exists())
+    return QStringLiteral("нет устройства ") + path;
+  if (!device.isReadable() || !device.isWritable())
+    return QStringLiteral("нет доступа к %1 (нужна группа dialout)").arg(path);
+  return QStringLiteral("%1 занято или не является портом").arg(path);
+}
+
 // What setting up a device on the link thread came to; the window's thread
 // says it.
 struct OpenResult {
@@ -163,22 +179,33 @@ QStringList EnumeratePorts() {
 
 bool OpenPort(int port, int baud) {
   DeviceLinkRecord& link = DeviceLink;
+  lastOpenFault.clear();
   if (baud <= 0 || port < 1 || link.PortOpen) {
-    // No message here; the command line still says why.
+    // No message here; the command line and the status bar still say why.
     if (!link.PortOpen) {
-      link.LastPortError = baud <= 0 ? QStringLiteral("no usable speed: %1 baud").arg(baud)
-                                     : QStringLiteral("no port COM%1").arg(port);
+      if (baud <= 0) {
+        link.LastPortError = QStringLiteral("no usable speed: %1 baud").arg(baud);
+        lastOpenFault = QStringLiteral("недопустимая скорость %1 бит/с").arg(baud);
+      } else {
+        link.LastPortError = QStringLiteral("no port COM%1").arg(port);
+        lastOpenFault = QStringLiteral("нет порта COM%1").arg(port);
+      }
     }
     return false;
   }
-  return openDevice(CreateSerialPort, ComPortPath(port), comName(port), baud);
+  const QString path = ComPortPath(port);
+  if (openDevice(CreateSerialPort, path, comName(port), baud))
+    return true;
+  if (!link.LastPortError.isEmpty())
+    lastOpenFault = deviceFault(path);
+  return false;
 }
 
 bool OpenDemoPort(std::unique_ptr<SerialPortIo> port, int baud) {
   if (DeviceLink.PortOpen || baud <= 0)
     return false;
   const bool opened =
-      openDevice([&port] { return std::move(port); }, kDemoPortName, kDemoPortName, baud);
+      openDevice([&port] { return std::move(port); }, kDemoPortName, kDemoChargerName, baud);
   DeviceLink.DemoCharger = opened;
   return opened;
 }
@@ -187,8 +214,7 @@ bool OpenPortQuietly(int port, int baud, QString* why) {
   const MessageCapture capture;
   const bool opened = OpenPort(port, baud);
   if (!opened && why) {
-    *why = DeviceLink.LastPortError.isEmpty() ? capture.messages().join(QLatin1Char(' '))
-                                              : DeviceLink.LastPortError;
+    *why = lastOpenFault.isEmpty() ? capture.messages().join(QLatin1Char(' ')) : lastOpenFault;
   }
   return opened;
 }

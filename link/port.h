@@ -12,8 +12,10 @@ namespace qv {
 // it. False, without a message, for port < 1, a speed of 0 or less, or while a
 // port is open; with a message for every other failure.
 bool OpenPort(int port, int baud);
-// What the status bar and messages call the built-in demo charger's port.
+// What the status bar calls the built-in demo charger's port, and what
+// messages call the charger.
 inline const QString kDemoPortName = QStringLiteral("Демо");
+inline const QString kDemoChargerName = QStringLiteral("демо-ЗУ");
 // The demo charger has no wire: any speed will do; this one sets its read
 // time-outs.
 inline constexpr int kDemoBaud = 38400;
@@ -22,7 +24,8 @@ inline constexpr int kDemoBaud = 38400;
 // serial device; the port number setting is left alone.
 bool OpenDemoPort(std::unique_ptr<SerialPortIo> port, int baud);
 // OpenPort without a message box, for opens the user did not ask for; false
-// with *why saying what went wrong.
+// with *why saying what went wrong in Russian, short reason first, for the
+// status bar (DeviceLink.LastPortError keeps the English for qvctl).
 bool OpenPortQuietly(int port, int baud, QString* why = nullptr);
 // Puts the device's own settings back and closes it; false if none was open.
 bool ClosePort();

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <optional>
 
+#include "common/messages.h"
 #include "common/settings_record.h"
 
 namespace qv {
@@ -45,17 +46,18 @@ QString ProgramOptionsFault(const ProgramOptions& o) {
   if (o.port < 1 || o.port > kMaxComNumber)
     return QStringLiteral("Номер порта должен быть от 1 до %1.").arg(kMaxComNumber);
   if (!wholeNumber(o.speed, kSlowestSpeed, kFastestSpeed)) {
-    return QStringLiteral("Скорость - целое число бит в секунду от %1 до %2.")
+    return QStringLiteral("Скорость порта должна быть целым числом от %1 до %2 бит/с.")
         .arg(kSlowestSpeed)
         .arg(kFastestSpeed);
   }
   if (!wholeNumber(o.interval, 0, kLongestPollingSeconds)) {
-    return QStringLiteral("Интервал опроса - целое число секунд от 0 до %1 (0 - без опроса).")
+    return QStringLiteral(
+               "Период опроса должен быть целым числом секунд от 0 до %1 (0 — без опроса).")
         .arg(kLongestPollingSeconds);
   }
   const QStringList words = QProcess::splitCommand(o.runEndCommand);
   if (!words.isEmpty() && !programFound(words.first()))
-    return QStringLiteral("Команда по окончании записи не найдена: ") + words.first();
+    return kRunEndCommandText + QStringLiteral(" не найдена: ") + words.first();
   return {};
 }
 

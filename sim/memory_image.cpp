@@ -60,7 +60,7 @@ void fillFlash(QByteArray& image) {
             {QStringLiteral("QV V2.3Z"), QStringLiteral("Главное меню"),
              QStringLiteral("Пуск канала 1"), QStringLiteral("Стоп канала 2"),
              QStringLiteral("Заряд окончен"), QStringLiteral("Battery charger firmware"),
-             QStringLiteral("Напряжение питания мало!"), QStringLiteral("0123456789ABCDEF")});
+             QStringLiteral("Низкое напряжение питания!"), QStringLiteral("0123456789ABCDEF")});
   fillNoise(image, 0x2600, 0x3C00, 0x52);
   fillValue(image, 0x3C00, 0x4000, '\xFF');
 }
@@ -76,7 +76,7 @@ void fillEeprom(QByteArray& image) {
     image[a] = static_cast<char>(((a - 0x4010) * 7) % 32);
   fillSlots(
       image, 0x4100, 0x4200, 16,
-      {QStringLiteral("macro.qvml"), QStringLiteral("Заряд NiMH"), QStringLiteral("Разряд 0.5А"),
+      {QStringLiteral("macro.qvml"), QStringLiteral("Заряд NiMH"), QStringLiteral("Разряд 0.5A"),
        QStringLiteral("Тренировка"), QStringLiteral("LiIon 4.2V"), QStringLiteral("Формовка АКБ")});
   fillNoise(image, 0x4200, 0x4300, 0x53);
   fillValue(image, 0x4300, 0x4400, '\xFF');

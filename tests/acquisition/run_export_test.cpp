@@ -54,9 +54,9 @@ TEST(RunExport, ReadsBackWithEitherSeparator) {
     EXPECT_TRUE(csv.startsWith(kBom)) << style.name;
     const QStringList rows = rowsOf(csv);
     ASSERT_EQ(rows.size(), 1 + run.count()) << style.name;
-    EXPECT_EQ(rows[0], QStringList({"Дата и время", "Время (мин)", "I (А)", "V (В)", "T (°C)",
-                                    "Tc (°C)", "E (Ач)", "P (Вт)", "R (Ом)", "dI/dt (А/с)",
-                                    "dV/dt (В/с)", "dT/dt (°C/с)"})
+    EXPECT_EQ(rows[0], QStringList({"Дата и время", "Время (мин)", "I (А)", "V (В)", "T (°С)",
+                                    "Tc (°С)", "E (Ач)", "P (Вт)", "R (Ом)", "dI/dt (А/с)",
+                                    "dV/dt (В/с)", "dT/dt (°С/с)"})
                            .join(style.separator))
         << style.name;
     for (int k = 0; k < run.count(); ++k) {

@@ -27,6 +27,9 @@ for program in qv20 qvctl qvsim; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program missing"
 done
 [ -f "$prefix/share/qv20/qv2x.bmp" ] || fail "share/qv20/qv2x.bmp missing"
+copyright="$prefix/share/doc/qv20/copyright"
+[ -f "$copyright" ] || fail "share/doc/qv20/copyright missing"
+grep -q "^License: GPL-3+" "$copyright" || fail "the copyright file does not give GPL-3+"
 
 entry="$prefix/share/applications/qv20.desktop"
 mime="$prefix/share/mime/packages/qv20.xml"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "common/settings_record.h"
 #include "link/device_link.h"
@@ -68,6 +70,51 @@ TEST_F(Port, OpenFailuresAndTheirMessages) {
     EXPECT_EQ(messages, QStringList{QString::fromUtf8(c.message)});
     ClosePort();
   }
+}
+
+// The status bar gets a short Russian reason; qvctl keeps the English one.
+TEST_F(Port, QuietOpensSayWhyInRussianForTheStatusBar) {
+  QString why;
+  EXPECT_FALSE(OpenPortQuietly(1, 0, &why));
+  EXPECT_EQ(why, "недопустимая скорость 0 бит/с");
+  EXPECT_EQ(DeviceLink.LastPortError, "no usable speed: 0 baud");
+  EXPECT_FALSE(OpenPortQuietly(0, 38400, &why));
+  EXPECT_EQ(why, "нет порта COM0");
+  EXPECT_FALSE(OpenPortQuietly(kMaxComNumber + 1, 38400, &why));
+  EXPECT_EQ(why, "нет такого порта");
+
+  port.fail.open = true;
+  const QString missing = folder.file("missing");
+  Settings.PortPaths[3] = missing;
+  EXPECT_FALSE(OpenPortQuietly(3, 38400, &why));
+  EXPECT_EQ(why, "нет устройства " + missing);
+  EXPECT_EQ(DeviceLink.LastPortError, missing + ": fake failure");
+
+  const QString busy = folder.file("busy");
+  QFile(busy).open(QIODevice::WriteOnly);
+  Settings.PortPaths[3] = busy;
+  EXPECT_FALSE(OpenPortQuietly(3, 38400, &why));
+  EXPECT_EQ(why, busy + " занято или не является портом");
+  EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(Port, QuietOpenSaysWhenTheDeviceMayNotBeUsed) {
+  const QString locked = folder.file("locked");
+  QFile(locked).open(QIODevice::WriteOnly);
+  QFile::setPermissions(locked, QFileDevice::ReadOwner);
+  if (QFileInfo(locked).isWritable())
+    GTEST_SKIP() << "the file stays writable (root): no access fault to see";
+  port.fail.open = true;
+  Settings.PortPaths[3] = locked;
+  QString why;
+  EXPECT_FALSE(OpenPortQuietly(3, 38400, &why));
+  EXPECT_EQ(why, "нет доступа к " + locked + " (нужна группа dialout)");
+}
+
+TEST_F(Port, MessagesCallTheDemoChargerDemoZu) {
+  port.fail.open = true;
+  EXPECT_FALSE(OpenDemoPort(CreateSerialPort(), kDemoBaud));
+  EXPECT_EQ(messages, QStringList{"Не могу открыть демо-ЗУ!"});
 }
 
 TEST_F(Port, CloseRestoresTheDeviceAndClearsCounters) {

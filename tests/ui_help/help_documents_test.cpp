@@ -11,6 +11,7 @@
 #include "macro/compiler.h"
 #include "macro/templates.h"
 #include "ui/help/unithelp.h"
+#include "ui/main/unavailable.h"
 
 using namespace qv;
 
@@ -28,6 +29,12 @@ QString markdownOf(const QUrl& url) {
 
 QString reference() {
   return markdownOf(HelpDocumentUrl(HelpDocument::QvmlReference));
+}
+
+TEST(UserGuide, QuotesTheGreyedItemsHintsAsTheMenuShowsThem) {
+  const QString text = markdownOf(HelpDocumentUrl(HelpDocument::UserGuide)).simplified();
+  for (const QString& hint : {kUnavailableHint, kNoDocumentHint})
+    EXPECT_TRUE(text.contains(u'«' + hint + u'»')) << hint.toStdString();
 }
 
 TEST(QvmlReference, NamesEveryStatementWithItsCode) {

@@ -143,7 +143,7 @@ TEST_F(LiveWindow, ARunThatEndsIsToldInTheStatusBarUntilTheNextRun) {
       << statusPanel(1)->text().toStdString();
   // Offscreen there is no tray: the status bar says it.
   EXPECT_TRUE(noteLabel()->isVisibleTo(form.get()));
-  EXPECT_EQ(noteLabel()->toolTip(), "Канал 1: запись окончена, " + file);
+  EXPECT_EQ(noteLabel()->toolTip(), "Канал 1: запись окончена (" + file + ")");
   EXPECT_LE(noteLabel()->fontMetrics().horizontalAdvance(noteLabel()->text()),
             noteLabel()->contentsRect().width());
   EXPECT_LE(noteLabel()->geometry().right(), statusBar1()->contentsRect().right());

@@ -1,6 +1,8 @@
 // "Параметры программы": what OK, Cancel and values it cannot take do.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -56,6 +58,28 @@ TEST_F(ProgramSettings, OkWritesTheFileAtOnceAndTheIntervalTakesEffect) {
   EXPECT_EQ(timer2()->interval(), 7000);
 }
 
+// Each field says its unit in brackets and uses the words of the guide and of
+// the messages that check it.
+TEST_F(ProgramSettings, FieldsNameWhatTheyHoldAndItsUnit) {
+  startMainWindow();
+  QStringList labels;
+  QString log;
+  answerDialog = [&](QDialog& dialog) {
+    auto* layout = dialog.findChild<QFormLayout*>();
+    for (const char* field : {"port", "speed", "interval", "runEndCommand"}) {
+      auto* label = qobject_cast<QLabel*>(layout->labelForField(dialog.findChild<QWidget*>(field)));
+      labels << (label ? label->text() : QString());
+    }
+    log = dialog.findChild<QCheckBox*>("communicationLog")->text();
+    dialog.findChild<QPushButton*>("cancel")->click();
+    return dialog.result();
+  };
+  form->item("N18")->trigger();
+  EXPECT_EQ(labels, (QStringList{"Порт:", "Скорость (бит/с):", "Период опроса ЗУ (с):",
+                                 "Команда по окончании записи:"}));
+  EXPECT_EQ(log, "Вести журнал обмена (папка LOG)");
+}
+
 TEST_F(ProgramSettings, CancelChangesNothing) {
   startMainWindow();
   answerWith({}, "cancel");
@@ -70,11 +94,11 @@ TEST_F(ProgramSettings, ValuesItCannotTakeAreSaidAndNeverStored) {
     Typed typed;
     const char* message;
   } cases[] = {
-      {{"fast"}, "Скорость - целое число"},
-      {{"0"}, "Скорость - целое число"},
-      {{"9600", "3601"}, "Интервал опроса - целое число секунд от 0 до 3600"},
-      {{"9600", "-1"}, "Интервал опроса"},
-      {{"9600", "2.5"}, "Интервал опроса"},
+      {{"fast"}, "Скорость порта должна быть целым числом от 50 до 4000000 бит/с."},
+      {{"0"}, "Скорость порта должна быть целым числом"},
+      {{"9600", "3601"}, "Период опроса должен быть целым числом секунд от 0 до 3600"},
+      {{"9600", "-1"}, "Период опроса"},
+      {{"9600", "2.5"}, "Период опроса"},
       {{"9600", "7", true, "no-such-program-here --now"},
        "Команда по окончании записи не найдена: no-such-program-here"},
   };

@@ -346,18 +346,18 @@ TEST_F(RunWindowsTest, CtrlEReportsTheFiguresAndPhasesOfTheChosenRun) {
     const char* caption;
     const char* value;
   } figures[] = {
-      {"Измерений", "102"},
+      {"Число измерений", "102"},
       {"Длительность (мин)", "101,0"},
       {"Заряжено (Ач)", "1,000"},
-      {"Заряжено (Вт·ч)", "10,00"},
+      {"Заряжено (Втч)", "10,00"},
       {"Разряжено (Ач)", "1,000"},
-      {"Разряжено (Вт·ч)", "9,00"},
+      {"Разряжено (Втч)", "9,00"},
       {"КПД по энергии (%)", "90,0"},
-      {"Напряжение наименьшее (В)", "9,000"},
-      {"Напряжение наибольшее (В)", "10,000"},
+      {"Наименьшее напряжение (В)", "9,000"},
+      {"Наибольшее напряжение (В)", "10,000"},
       {"Напряжение в конце (В)", "9,000"},
-      {"Температура аккумулятора наибольшая (оС)", "28,0"},
-      {"Температура радиатора наибольшая (оС)", "35,0"},
+      {"Наибольшая температура аккумулятора (°С)", "28,0"},
+      {"Наибольшая температура радиатора (°С)", "35,0"},
   };
   for (const auto& f : figures)
     EXPECT_EQ(figure(report, f.caption), f.value) << f.caption;
@@ -369,7 +369,12 @@ TEST_F(RunWindowsTest, CtrlEReportsTheFiguresAndPhasesOfTheChosenRun) {
             (QStringList{"Пауза", "61,0", "70,0", "0,000", "0,00", "9,500", "9,500", "28,0"}));
   EXPECT_EQ(row(phases, 2),
             (QStringList{"Разряд", "71,0", "101,0", "1,000", "9,00", "9,000", "9,000", "27,0"}));
-  EXPECT_EQ(phases.horizontalHeaderItem(0)->text(), "Фаза");
+  QStringList columns;
+  for (int c = 0; c < phases.columnCount(); ++c)
+    columns << phases.horizontalHeaderItem(c)->text();
+  EXPECT_EQ(columns, (QStringList{"Фаза", "Начало (мин)", "Конец (мин)", "Емкость (Ач)",
+                                  "Энергия (Втч)", "Напряжение в начале (В)",
+                                  "Напряжение в конце (В)", "Наибольшая температура (°С)"}));
   SaveScreenshot(*reportWindows()[0], QStringLiteral("run_report"));
 }
 
@@ -383,7 +388,7 @@ TEST_F(RunWindowsTest, CtrlCCopiesTheWholeReportTabSeparated) {
   const QStringList lines = QApplication::clipboard()->text().split('\n');
   ASSERT_GE(lines.size(), 19);
   EXPECT_EQ(lines[0], kHandMade + ", начало 11.12.2026 08:31:24");
-  EXPECT_EQ(lines[1], "Измерений\t102");
+  EXPECT_EQ(lines[1], "Число измерений\t102");
   EXPECT_EQ(lines[3], "Заряжено (Ач)\t1.000");
   EXPECT_EQ(lines[13], "");
   EXPECT_TRUE(lines[14].startsWith("Фаза\tНачало (мин)\tКонец (мин)\t")) << lines[14].toStdString();
@@ -409,11 +414,11 @@ TEST_F(RunWindowsTest, CtrlDFollowsEachRecordingChannelLive) {
   ASSERT_EQ(reportWindows().size(), 1);
   TFormDiag* report = reportWindows()[0];
   EXPECT_EQ(report->windowTitle(), "Диагноз: Канал 2");
-  EXPECT_EQ(figure(*report, "Измерений"), "61");
+  EXPECT_EQ(figure(*report, "Число измерений"), "61");
   EXPECT_EQ(report->StringGrid2->rowCount(), 1);
 
   recordInto(1, samples);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return figure(*report, "Измерений") == "102"; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return figure(*report, "Число измерений") == "102"; }, 3000));
   EXPECT_EQ(figure(*report, "КПД по энергии (%)"), "90.0");
   EXPECT_EQ(report->StringGrid2->rowCount(), 3);
 

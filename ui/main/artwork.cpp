@@ -209,7 +209,7 @@ void drawLettering(QPainter& p) {
   p.setFont(small);
   p.setPen(QColor(190, 196, 210));
   p.drawText(QRect(160, 96, 480, 24), Qt::AlignCenter,
-             QStringLiteral("Зарядное устройство, два канала"));
+             QStringLiteral("Двухканальное зарядное устройство"));
   topLeftText(p, 34, 446, QStringLiteral("Канал 1"));
   topLeftText(p, 708, 446, QStringLiteral("Канал 2"));
   QFont keys(QStringLiteral("Arial"));

@@ -24,7 +24,7 @@ RunEndNotice::RunEndNotice(QObject* parent) : QObject(parent) {
 }
 
 QString RunEndNotice::text(int channel, const QString& path) {
-  return QStringLiteral("Канал %1: запись окончена, %2")
+  return QStringLiteral("Канал %1: запись окончена (%2)")
       .arg(channel + 1)
       .arg(QFileInfo(path).fileName());
 }

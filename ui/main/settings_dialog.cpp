@@ -48,8 +48,8 @@ SettingsDialog::SettingsDialog(QWidget* parent)
       interval_(named(new QLineEdit, "interval")),
       connectAtStart_(
           named(new QCheckBox(QStringLiteral("Подключать ЗУ при запуске")), "connectAtStart")),
-      communicationLog_(
-          named(new QCheckBox(QStringLiteral("Вести протокол обмена (LOG)")), "communicationLog")),
+      communicationLog_(named(new QCheckBox(QStringLiteral("Вести журнал обмена (папка LOG)")),
+                              "communicationLog")),
       runEndCommand_(named(new QLineEdit, "runEndCommand")) {
   setWindowTitle(QStringLiteral("Параметры программы"));
   const ProgramOptions options = CurrentProgramOptions();
@@ -60,21 +60,21 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     speed_->addItem(QString::number(speed));
   speed_->setCurrentText(options.speed);
   interval_->setText(options.interval);
-  interval_->setToolTip(QStringLiteral("0 - не опрашивать ЗУ"));
+  interval_->setToolTip(QStringLiteral("0 — не опрашивать ЗУ"));
   connectAtStart_->setChecked(options.connectAtStart);
   communicationLog_->setChecked(options.communicationLog);
   runEndCommand_->setText(options.runEndCommand);
   runEndCommand_->setPlaceholderText(QStringLiteral("нет"));
   runEndCommand_->setToolTip(
-      QStringLiteral("Запускается с номером канала и файлом записи в конце строки"));
+      QStringLiteral("Команде в конце передаются два аргумента: номер канала и имя файла записи"));
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Порт:"), port_);
-  form->addRow(QStringLiteral("Скорость, бит/с:"), speed_);
-  form->addRow(QStringLiteral("Опрос ЗУ, с:"), interval_);
+  form->addRow(QStringLiteral("Скорость (бит/с):"), speed_);
+  form->addRow(QStringLiteral("Период опроса ЗУ (с):"), interval_);
   form->addRow(connectAtStart_);
   form->addRow(communicationLog_);
-  form->addRow(QStringLiteral("По окончании записи:"), runEndCommand_);
+  form->addRow(kRunEndCommandText + u':', runEndCommand_);
   auto* buttons = new QDialogButtonBox;
   buttons->addButton(QStringLiteral("Да"), QDialogButtonBox::AcceptRole)->setObjectName("ok");
   buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole)

@@ -1,5 +1,7 @@
 #include "ui/runs/run_report.h"
 
+#include "common/messages.h"
+
 using namespace qv;
 
 namespace {
@@ -14,6 +16,15 @@ constexpr int kTempDecimals = 1;
 constexpr int kPercentDecimals = 1;
 
 const QString kNone = QStringLiteral("—");
+const QString kVoltageEnd = QStringLiteral("Напряжение в конце (В)");
+
+// "(unit)" after a caption; energy in Втч, written like the charts' Ач.
+QString energy(const char* caption) {
+  return QString::fromUtf8(caption) + QStringLiteral(" (Втч)");
+}
+QString degrees(const char* caption) {
+  return QString::fromUtf8(caption) + QStringLiteral(" (") + kDegreesCelsius + u')';
+}
 
 class Numbers {
  public:
@@ -31,19 +42,19 @@ class Numbers {
 
 QList<QStringList> figuresOf(const RunSummary& s, const Numbers& n) {
   return {
-      {QStringLiteral("Измерений"), n(s.samples)},
+      {QStringLiteral("Число измерений"), n(s.samples)},
       {QStringLiteral("Длительность (мин)"), n(s.durationMin, kMinuteDecimals)},
       {QStringLiteral("Заряжено (Ач)"), n(s.chargedAh, kAhDecimals)},
-      {QStringLiteral("Заряжено (Вт·ч)"), n(s.chargedWh, kWhDecimals)},
+      {energy("Заряжено"), n(s.chargedWh, kWhDecimals)},
       {QStringLiteral("Разряжено (Ач)"), n(s.dischargedAh, kAhDecimals)},
-      {QStringLiteral("Разряжено (Вт·ч)"), n(s.dischargedWh, kWhDecimals)},
+      {energy("Разряжено"), n(s.dischargedWh, kWhDecimals)},
       {QStringLiteral("КПД по энергии (%)"),
        s.efficiency ? n(*s.efficiency * 100, kPercentDecimals) : kNone},
-      {QStringLiteral("Напряжение наименьшее (В)"), n(s.voltageMin, kVoltDecimals)},
-      {QStringLiteral("Напряжение наибольшее (В)"), n(s.voltageMax, kVoltDecimals)},
-      {QStringLiteral("Напряжение в конце (В)"), n(s.voltageEnd, kVoltDecimals)},
-      {QStringLiteral("Температура аккумулятора наибольшая (оС)"), n(s.tempMax, kTempDecimals)},
-      {QStringLiteral("Температура радиатора наибольшая (оС)"), n(s.heatsinkMax, kTempDecimals)},
+      {QStringLiteral("Наименьшее напряжение (В)"), n(s.voltageMin, kVoltDecimals)},
+      {QStringLiteral("Наибольшее напряжение (В)"), n(s.voltageMax, kVoltDecimals)},
+      {kVoltageEnd, n(s.voltageEnd, kVoltDecimals)},
+      {degrees("Наибольшая температура аккумулятора"), n(s.tempMax, kTempDecimals)},
+      {degrees("Наибольшая температура радиатора"), n(s.heatsinkMax, kTempDecimals)},
   };
 }
 
@@ -80,10 +91,14 @@ RunReport BuildRunReport(const QString& heading, const RunSummary& summary, cons
   report.heading = heading;
   report.figures = figuresOf(summary, numbers);
   report.phaseColumns = {
-      QStringLiteral("Фаза"),           QStringLiteral("Начало (мин)"),
-      QStringLiteral("Конец (мин)"),    QStringLiteral("Емкость (Ач)"),
-      QStringLiteral("Энергия (Вт·ч)"), QStringLiteral("V в начале (В)"),
-      QStringLiteral("V в конце (В)"),  QStringLiteral("Темп-ра наиб. (оС)"),
+      QStringLiteral("Фаза"),
+      QStringLiteral("Начало (мин)"),
+      QStringLiteral("Конец (мин)"),
+      QStringLiteral("Емкость (Ач)"),
+      energy("Энергия"),
+      QStringLiteral("Напряжение в начале (В)"),
+      kVoltageEnd,
+      degrees("Наибольшая температура"),
   };
   for (const RunPhase& phase : summary.phases)
     report.phases << phaseRow(phase, numbers);
