@@ -78,7 +78,6 @@ TEST_F(PortDialog, TheCaptionAndEveryDeviceShowWhole) {
               dialog.ComboBox1->width())
         << dialog.ComboBox1->itemText(i).toStdString();
   }
-  EXPECT_GE(dialog.ComboBox1->width(), dialog.ComboBox1->sizeHint().width());
   EXPECT_EQ(dialog.Button1->geometry().right(), dialog.width() - 9);  // still on the right
 
   EXPECT_EQ(PortListText("COM3"), "COM3 — " + folder.file("tty3"));

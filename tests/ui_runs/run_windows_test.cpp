@@ -444,12 +444,12 @@ TEST_F(RunWindowsTest, CtrlDAfterARestartOffersEachChannelsCurrentOrLastRun) {
   EXPECT_EQ(first->windowTitle(), "Диагноз: Канал 1");
   EXPECT_EQ(first->channel(), 0);
   EXPECT_TRUE(first->source().live());
-  EXPECT_EQ(figure(*first, "Измерений"), "61");
+  EXPECT_EQ(figure(*first, "Число измерений"), "61");
   EXPECT_EQ(second->windowTitle(), "Диагноз: Канал 2");
   EXPECT_EQ(second->channel(), 1);
   EXPECT_FALSE(second->source().live());
   EXPECT_TRUE(second->Label1->text().startsWith(kCharge)) << second->Label1->text().toStdString();
-  EXPECT_EQ(figure(*second, "Измерений"), "240");
+  EXPECT_EQ(figure(*second, "Число измерений"), "240");
 
   // Either window switches channel.
   ASSERT_TRUE(first->ChannelBox->isVisibleTo(first));
@@ -458,9 +458,9 @@ TEST_F(RunWindowsTest, CtrlDAfterARestartOffersEachChannelsCurrentOrLastRun) {
   emit first->ChannelBox->activated(1);
   EXPECT_EQ(first->channel(), 1);
   EXPECT_EQ(first->windowTitle(), "Диагноз: Канал 2");
-  EXPECT_EQ(figure(*first, "Измерений"), "240");
+  EXPECT_EQ(figure(*first, "Число измерений"), "240");
   first->showChannel(0);
-  EXPECT_EQ(figure(*first, "Измерений"), "61");
+  EXPECT_EQ(figure(*first, "Число измерений"), "61");
   EXPECT_EQ(first->ChannelBox->currentIndex(), 0);
 
   // A file's report has no channel to switch to.
@@ -512,7 +512,7 @@ TEST_F(RunWindowsTest, ExportsTheReportItselfToCsv) {
   const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
   ASSERT_GE(lines.size(), 19);
   EXPECT_EQ(lines[0], kHandMade + ", начало 11.12.2026 08:31:24");
-  EXPECT_EQ(lines[1], "Измерений;102");
+  EXPECT_EQ(lines[1], "Число измерений;102");
   EXPECT_EQ(lines[3], "Заряжено (Ач);1,000");
   EXPECT_EQ(lines[7], "КПД по энергии (%);90,0");
   EXPECT_EQ(lines[13], "");

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 
 #include "common/messages.h"
@@ -25,6 +27,18 @@ constexpr int kButtonHeight = 25;
 constexpr int kTitleBarExtras = 120;
 const QString kComPrefix = QStringLiteral("COM");
 const QString kDeviceSeparator = QStringLiteral(" — ");
+
+// The list's width for its widest entry: the box's own size hint is worked
+// out once and kept.
+int listWidth(const QComboBox& box) {
+  int widest = 0;
+  for (int i = 0; i < box.count(); ++i)
+    widest = std::max(widest, box.fontMetrics().horizontalAdvance(box.itemText(i)));
+  QStyleOptionComboBox option;
+  option.initFrom(&box);
+  const QSize text(widest, box.fontMetrics().height());
+  return box.style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, &box).width();
+}
 
 // A title bar draws its caption in a bold face of about the window's size.
 int titleWidth(const QWidget& window) {
@@ -53,9 +67,6 @@ TFormCOM::TFormCOM(QWidget* parent)
       Button2(new QPushButton(QStringLiteral("Отмена"), this)) {
   setWindowTitle(QStringLiteral("Открытие COM-порта"));
   ComboBox1->setEditable(false);
-  // Its size hint follows the entries until it is first shown, when the
-  // dialog takes its width; it never resizes itself.
-  ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, &TFormCOM::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TFormCOM::Button2Click);
@@ -65,7 +76,7 @@ TFormCOM::TFormCOM(QWidget* parent)
 // The design's 177 pixels cut the caption in the title bar and the devices
 // in the list: the dialog grows to what they need, centred on the screen.
 void TFormCOM::fitWidth() {
-  const int width = PortDialogWidth(titleWidth(*this), ComboBox1->sizeHint().width());
+  const int width = PortDialogWidth(titleWidth(*this), listWidth(*ComboBox1));
   setFixedSize(width, kClientHeight);
   ComboBox1->setGeometry(kMargin, kMargin, width - 2 * kMargin, ComboBox1->sizeHint().height());
   const int buttonTop = kClientHeight - kMargin - kButtonHeight;
