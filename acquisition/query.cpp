@@ -69,8 +69,13 @@ void ApplyDisplayReply() {
 void ApplyVersionReply() {
   ChargerState.VersionText =
       FromCp1251(QByteArray(reinterpret_cast<const char*>(DeviceLink.Reply + 1), kVersionChars));
+  ChargerState.AnsweredOpen = DeviceLink.Opens;
   if (IsSupportedVersion(ChargerState.VersionText))
     ChargerState.DeviceIdentified = true;
+}
+
+bool ChargerAnswering() {
+  return DeviceLink.PortOpen && ChargerState.AnsweredOpen == DeviceLink.Opens;
 }
 
 void ApplyReply(double now) {
@@ -99,12 +104,17 @@ void ApplyReply(double now) {
 namespace {
 
 // What every query does with its outcome: the reply applied, or a failed
-// exchange ends the connection; then the status is shown.
-void finishQuery(ExchangeOutcome outcome) {
-  if (outcome == ExchangeOutcome::Accepted)
+// exchange ends the connection (and a failed identify the charger's name);
+// then the status is shown.
+void finishQuery(uint8_t code, ExchangeOutcome outcome) {
+  if (outcome == ExchangeOutcome::Accepted) {
     ApplyReply(Now());
-  else if (outcome == ExchangeOutcome::Failed && DeviceLink.PortOpen)
-    ClosePort();
+  } else {
+    if (code == U_WhoAreYou)
+      ChargerState.AnsweredOpen = -1;
+    if (outcome == ExchangeOutcome::Failed && DeviceLink.PortOpen)
+      ClosePort();
+  }
   StatusRefresh();
 }
 
@@ -117,7 +127,7 @@ void QueryDevice(uint8_t code) {
   ChargerState.Busy = true;
   DeviceLink.Request[0] = code;
   DeviceLink.RequestLength = 1;
-  finishQuery(SendCommand() ? ExchangeOutcome::Accepted : ExchangeOutcome::Failed);
+  finishQuery(code, SendCommand() ? ExchangeOutcome::Accepted : ExchangeOutcome::Failed);
   ChargerState.Busy = false;
 }
 
@@ -129,8 +139,8 @@ void PostQuery(uint8_t code, ExchangeUrgency urgency, std::function<void(bool)> 
     return;
   }
   const uint8_t request[] = {code};
-  PostExchange(request, 1, urgency, [then = std::move(then)](ExchangeOutcome outcome) {
-    finishQuery(outcome);
+  PostExchange(request, 1, urgency, [code, then = std::move(then)](ExchangeOutcome outcome) {
+    finishQuery(code, outcome);
     if (then)
       then(outcome == ExchangeOutcome::Accepted);
   });

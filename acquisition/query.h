@@ -22,6 +22,11 @@ void ApplyReply(double now);
 void ApplyDisplayReply();
 void ApplyVersionReply();
 
+// The port is open and the charger answered the identify request on this
+// open: what the status bar shows a charger by. A closed port, a later open
+// and a failed identify end it; DeviceIdentified stays as it was.
+bool ChargerAnswering();
+
 // True when the text names a firmware version this program supports.
 bool IsSupportedVersion(const QString& versionText);
 uint8_t RemapDisplayChar(uint8_t code);

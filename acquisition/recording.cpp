@@ -268,6 +268,15 @@ QString NewRunPath(double start, int channel) {
   }
 }
 
+QString LastRunPath(int channel) {
+  const RunNote& note = noteOf(channel);
+  if (note.fileName.isEmpty())
+    return {};
+  // A hand-edited name reaches no file outside the run folder.
+  const QString path = RunFolder() + QFileInfo(note.fileName).fileName();
+  return QFileInfo(path).isFile() ? path : QString();
+}
+
 void StartRunEndCommand(int channel, const QString& path) {
   QStringList words = QProcess::splitCommand(Settings.OnRunEnd);
   if (words.isEmpty())

@@ -59,6 +59,12 @@ QString RunFolder();
 // existing file.
 QString NewRunPath(double start, int channel);
 
+// The file of the channel's last noted run (qv20.ini, section RUNS; RUNS_DEMO
+// while the demo charger is open), ended or not: the run a report offers when
+// the channel holds no samples, as after a restart. Empty when none was
+// noted or its file is gone.
+QString LastRunPath(int channel);
+
 // Starts the OnRunEnd command detached with the channel number (1 or 2) and
 // the run's file as its last two arguments.
 void StartRunEndCommand(int channel, const QString& path);

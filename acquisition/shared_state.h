@@ -66,7 +66,11 @@ struct ChargerRecord {
   uint8_t StatusBits = 0;
   double LastAdcTime = 0;
   QString VersionText;
-  bool DeviceIdentified = false;
+  bool DeviceIdentified = false;  // a supported charger answered once in the run; stays set
+  // DeviceLink.Opens of the open on which the version reply last came; -1
+  // when a later identify failed. The charger answers on the port open now
+  // only while this equals Opens (ChargerAnswering).
+  int AnsweredOpen = -1;
   bool Busy = false;
 };
 

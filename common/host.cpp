@@ -26,6 +26,10 @@ bool Host::ask(const QString&) {
   return false;
 }
 
+Answer Host::askYesNoCancel(const QString& question) {
+  return ask(question) ? Answer::Yes : Answer::No;
+}
+
 double Host::now() {
   return DateTimeToDays(QDateTime::currentDateTime());
 }

@@ -7,6 +7,9 @@
 
 namespace qv {
 
+// The answer to a question that may also be called off.
+enum class Answer { Yes, No, Cancel };
+
 // What the core asks of the program around it: the windows, qvctl or a test.
 // Each implements it once and installs it once. Every member already does
 // what a program without windows would, so an implementation overrides only
@@ -19,6 +22,10 @@ class Host {
   virtual void showMessage(const QString& text);
   // A Yes/No question titled kQuestionTitle, true for Yes; the default says No.
   virtual bool ask(const QString& question);
+  // The same with "Отмена" beside Yes and No, Yes the default: asked where
+  // the user may still go back (unsaved edits when a window or the program
+  // closes). The default asks the Yes/No question.
+  virtual Answer askYesNoCancel(const QString& question);
 
   // Now as days since 30 December 1899, local time.
   virtual double now();

@@ -25,6 +25,10 @@ bool AskYesNo(const QString& question) {
   return !capture && CurrentHost().ask(question);
 }
 
+Answer AskYesNoCancel(const QString& question) {
+  return capture ? Answer::No : CurrentHost().askYesNoCancel(question);
+}
+
 MessageCapture::MessageCapture() : outer_(capture) {
   capture = this;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/host.h"
+
 namespace qv {
 
 // Every message box and Yes/No question of the program goes through here to
@@ -27,9 +29,12 @@ QString CannotWriteFileText(const QString& path);
 void ShowMessage(const QString& text);
 // A Yes/No question titled kQuestionTitle; true for Yes.
 bool AskYesNo(const QString& question);
+// The same with "Отмена" and Yes the default (Host::askYesNoCancel).
+Answer AskYesNoCancel(const QString& question);
 
 // While one lives, messages are collected instead of shown and questions are
-// answered No: for work the user did not ask for, such as reconnecting.
+// answered No, also those that could be called off: for work the user did
+// not ask for, such as reconnecting.
 class MessageCapture {
  public:
   MessageCapture();

@@ -26,6 +26,7 @@ namespace {
 constexpr int kRefreshLimit = 98;
 
 const QString kUndefinedFile = QStringLiteral("UNDEF.qvml");
+const QString kMacroExtension = QStringLiteral(".qvml");
 
 bool askToReplace(const QString& name) {
   return AskYesNo(QStringLiteral("Файл ") + name + QStringLiteral(" уже существует. Заменить?"));
@@ -99,12 +100,23 @@ QString ReadMacroFile(const QString& path, bool* ok) {
   return opened ? DecodeMacroFile(file.readAll()) : QString();
 }
 
-bool SaveMacroIfChanged(bool forced) {
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("Сохранить изменения?");
+
+enum class SaveQuestion { None, YesNo, YesNoCancel };
+
+bool saveIfChanged(SaveQuestion question) {
   MacroEditorRecord& editor = MacroEditor;
   const bool changed = !TrimmedText(editor.Text).isEmpty() && editor.Text != editor.SavedMacroText;
   if (changed) {
-    if (!forced && !AskYesNo(QStringLiteral("Сохранить изменения?")))
+    if (question == SaveQuestion::YesNo && !AskYesNo(kSaveQuestion))
       return true;
+    if (question == SaveQuestion::YesNoCancel) {
+      const Answer answer = AskYesNoCancel(kSaveQuestion);
+      if (answer != Answer::Yes)
+        return answer == Answer::No;
+    }
     const QString name = MacroFileNameFromText(editor.Text);
     const QString existing = ExistingMacroFile(MacroFolder(), name);
     const bool otherFile =
@@ -122,6 +134,16 @@ bool SaveMacroIfChanged(bool forced) {
   }
   RefreshMacroList();
   return true;
+}
+
+}  // namespace
+
+bool SaveMacroIfChanged(bool forced) {
+  return saveIfChanged(forced ? SaveQuestion::None : SaveQuestion::YesNo);
+}
+
+bool SaveMacroBeforeClosing() {
+  return saveIfChanged(SaveQuestion::YesNoCancel);
 }
 
 void LoadMacroFile(const QString& path) {
@@ -181,6 +203,36 @@ void NewMacroFromTemplate(MacroTemplateKind kind) {
   if (!existing.isEmpty() && !askToReplace(name))
     return;
   writeAndLoad(existing.isEmpty() ? name : existing, QString::fromLatin1(macroTemplate.text));
+}
+
+// A file already in the folder is only loaded: copying it onto itself would
+// ask whether to replace it with itself.
+void OpenMacroFromFile(const QString& path) {
+  if (!SaveMacroIfChanged(false))
+    return;
+  const QFileInfo source(path);
+  if (source.absoluteDir() == QDir(MacroFolder())) {
+    LoadMacroFile(path);
+    return;
+  }
+  QString name = source.fileName();
+  if (!name.endsWith(kMacroExtension, Qt::CaseInsensitive))
+    name += kMacroExtension;  // or the list would never show it
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    ShowMessage(QStringLiteral("Не удалось открыть файл ") + path);
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  const QString existing = ExistingMacroFile(MacroFolder(), name);
+  if (!existing.isEmpty() && !askToReplace(existing))
+    return;
+  const QString target = existing.isEmpty() ? name : existing;
+  if (!WriteFileSafely(MacroFolder() + target, bytes)) {
+    ShowMessage(CannotWriteFileText(target) + u'.');
+    return;
+  }
+  LoadMacroFile(MacroFolder() + target);
 }
 
 // The new file's MACRO( ) statement names the file itself, so that its first

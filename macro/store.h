@@ -13,7 +13,7 @@ namespace qv {
 // MacroEditor before a command and shows MacroEditor, MacroNameList and the
 // listing afterwards. File names are compared and looked up without regard
 // to letter case, also on file systems that keep it. Every question goes
-// through AskYesNo.
+// through AskYesNo, or AskYesNoCancel when it may be called off.
 
 struct MacroEditorRecord {
   QString Text;                // the macro text, lines separated by '\n'
@@ -40,12 +40,21 @@ QString ReadMacroFile(const QString& path, bool* ok = nullptr);
 // was to be saved but was not (a replace refused or the write failed): the
 // caller then keeps it in the editor.
 bool SaveMacroIfChanged(bool forced);
+// The same before the editor (or the program) closes: "Отмена" beside Yes
+// and No, and Yes the default. False when the editor is to stay open with
+// its text: called off, a replace refused or the write failed.
+bool SaveMacroBeforeClosing();
 void LoadMacroFile(const QString& path);
 void RefreshMacroList();
 bool MacroListContains(const QString& name);
 void SelectCurrentMacro();
 
 // The editor's commands.
+// "Открыть": unsaved edits are offered for saving first; then the macro file
+// is copied into MacroFolder under its own name (".qvml" added when it has
+// another ending), asking before it replaces a file there, and loaded. A
+// file in MacroFolder already is only loaded.
+void OpenMacroFromFile(const QString& path);
 void NewMacroFromTemplate(MacroTemplateKind kind);
 void AddMacro();
 void DeleteMacro();

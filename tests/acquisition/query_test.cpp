@@ -99,6 +99,27 @@ TEST_F(Query, VersionIdentification) {
   EXPECT_TRUE(ChargerState.DeviceIdentified);
 }
 
+// The status bar names a charger by this: set by the version reply on the
+// open port, ended by closing it, by a failed identify and by a new open,
+// while DeviceIdentified stays.
+TEST_F(Query, TheChargerAnswersOnlyOnTheOpenWhereItsVersionCame) {
+  EXPECT_FALSE(ChargerAnswering());
+  nextReply = Frame(U_WhoAreYou, "QV V2.3Z");
+  QueryDevice(U_WhoAreYou);
+  EXPECT_TRUE(ChargerAnswering());
+  ClosePort();
+  EXPECT_FALSE(ChargerAnswering());
+  openPort();
+  EXPECT_FALSE(ChargerAnswering());  // a port opened anew: nobody answered on it yet
+  QueryDevice(U_WhoAreYou);
+  ASSERT_TRUE(ChargerAnswering());
+  nextReply = QByteArray();  // silent
+  QueryDevice(U_WhoAreYou);
+  EXPECT_FALSE(DeviceLink.PortOpen);
+  EXPECT_EQ(ChargerState.AnsweredOpen, -1);
+  EXPECT_TRUE(ChargerState.DeviceIdentified);
+}
+
 TEST_F(Query, MeasurementValuesAndDerivedOnes) {
   Measurement m;
   m.current1 = 150;   // 1.50 A

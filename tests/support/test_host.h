@@ -13,11 +13,16 @@
 // every test.
 struct TestHostState {
   // Messages shown and questions asked, in order. A question takes the first
-  // of `answers`, or `answer` when none is left.
+  // of `answers`, or `answer` when none is left. A question that may be
+  // called off takes the first of `choices`, else it is answered as a
+  // Yes/No question.
   QStringList messages;
   QStringList questions;
   QList<bool> answers;
   bool answer = false;
+  QList<qv::Answer> choices;
+  // The questions of the three-way kind among `questions`.
+  QStringList cancellableQuestions;
   // Now, in days; the system clock when unset.
   std::optional<double> now;
   QString programFolder;
@@ -48,6 +53,14 @@ class RecordingHost : public Base {
   bool ask(const QString& question) override {
     TestHost().questions << question;
     return TestHost().answers.isEmpty() ? TestHost().answer : TestHost().answers.takeFirst();
+  }
+  qv::Answer askYesNoCancel(const QString& question) override {
+    TestHost().cancellableQuestions << question;
+    if (!TestHost().choices.isEmpty()) {
+      TestHost().questions << question;
+      return TestHost().choices.takeFirst();
+    }
+    return ask(question) ? qv::Answer::Yes : qv::Answer::No;
   }
   double now() override { return TestHost().now ? *TestHost().now : Base::now(); }
   QString programFolder() override { return TestHost().programFolder; }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -14,6 +17,7 @@
 #include <QtTest/QTest>
 
 #include "common/folders.h"
+#include "common/host.h"
 #include "common/messages.h"
 #include "common/settings_record.h"
 #include "common/textfile.h"
@@ -307,6 +311,132 @@ TEST_F(MacroEditorWindow, ClosingAsksToSaveAChangedText) {
     }
     delete form.data();
   }
+}
+
+// Issue 19: the question of a closing editor had "Нет" as its default and no
+// way back; "Отмена" now keeps the editor open with the text as it was.
+TEST_F(MacroEditorWindow, ClosingOffersCancelWhichKeepsTheTextAsItWas) {
+  const QString original = templateText(MacroTemplateKind::Pb);
+  openWith(QStringLiteral("Pb0.qvml"), original);
+  typeAtTheEnd(QStringLiteral("MUSIC(CLICK);"));
+  const QString edited = richEdit1()->toPlainText();
+  const int caret = richEdit1()->textCursor().position();
+  TestHost().choices = {Answer::Cancel};
+  form->close();
+  EXPECT_EQ(TestHost().cancellableQuestions, QStringList{kSaveQuestion});
+  EXPECT_TRUE(editorFlags().open);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(timer1()->isActive());
+  EXPECT_EQ(richEdit1()->toPlainText(), edited);
+  EXPECT_EQ(richEdit1()->textCursor().position(), caret);
+  EXPECT_EQ(fileText(QStringLiteral("Pb0.qvml")), original);
+
+  // The main window's menu item asks the same; "Отмена" keeps it open.
+  TestHost().choices = {Answer::Cancel};
+  ToggleChildWindow(ChildKind::Qvml);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !editorFlags().closeRequested; }, 3000));
+  EXPECT_TRUE(editorFlags().open);
+  EXPECT_EQ(richEdit1()->toPlainText(), edited);
+
+  TestHost().choices = {Answer::Yes};
+  form->close();
+  EXPECT_FALSE(editorFlags().open);
+  EXPECT_TRUE(fileText(QStringLiteral("Pb0.qvml")).contains(QStringLiteral("MUSIC(CLICK);")));
+}
+
+// Issue 19: "Файл / Открыть" did nothing.
+TEST_F(MacroEditorWindow, OpenCopiesTheChosenFileIntoTheFolderAndLoadsIt) {
+  QTemporaryDir elsewhere;
+  const QString outside = elsewhere.filePath(QStringLiteral("Gel7.qvml"));
+  ASSERT_TRUE(WriteTextFile(outside, QStringLiteral("MACRO(Gel7);FAZE;END_FAZE;END_MACRO;")));
+  put(QStringLiteral("A.qvml"), QStringLiteral("MACRO(A);END_MACRO;"));
+  open();
+  QString chosenFilter;
+  QFileDialog::FileMode mode = QFileDialog::AnyFile;
+  QString toChoose = outside;
+  answerDialog = [&](QDialog& dialog) {
+    auto* files = qobject_cast<QFileDialog*>(&dialog);
+    if (!files)
+      return static_cast<int>(QDialog::Rejected);
+    chosenFilter = files->nameFilters().join(u';');
+    mode = files->fileMode();
+    files->selectFile(toChoose);
+    return static_cast<int>(QDialog::Accepted);
+  };
+  form->item("N4")->trigger();
+  EXPECT_EQ(mode, QFileDialog::ExistingFile);
+  EXPECT_TRUE(chosenFilter.contains(QStringLiteral("*.qvml"))) << chosenFilter.toStdString();
+  EXPECT_EQ(fileText(QStringLiteral("Gel7.qvml")),
+            QStringLiteral("MACRO(Gel7);FAZE;END_FAZE;END_MACRO;"));
+  EXPECT_TRUE(line(0).startsWith(QStringLiteral("MACRO(Gel7);"))) << line(0).toStdString();
+  EXPECT_EQ(itemsOf(listBox1()), (QStringList{"A.qvml", "Gel7.qvml"}));
+  EXPECT_EQ(listBox1()->currentRow(), 1);
+  EXPECT_TRUE(asked.isEmpty());
+
+  // A file of that name in the folder is replaced only when the user says so.
+  ASSERT_TRUE(WriteTextFile(outside, QStringLiteral("MACRO(Gel7);END_MACRO;")));
+  answers = {false};
+  form->item("N4")->trigger();
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Файл Gel7.qvml уже существует. Заменить?")});
+  EXPECT_EQ(fileText(QStringLiteral("Gel7.qvml")),
+            QStringLiteral("MACRO(Gel7);FAZE;END_FAZE;END_MACRO;"));
+  asked.clear();
+  answers = {true};
+  form->item("N4")->trigger();
+  EXPECT_EQ(fileText(QStringLiteral("Gel7.qvml")), QStringLiteral("MACRO(Gel7);END_MACRO;"));
+  EXPECT_FALSE(line(1).contains(QStringLiteral("FAZE")));
+
+  // A file of the folder itself is only loaded.
+  asked.clear();
+  toChoose = MacroFolder() + QStringLiteral("A.qvml");
+  form->item("N4")->trigger();
+  EXPECT_TRUE(asked.isEmpty());
+  EXPECT_TRUE(line(0).startsWith(QStringLiteral("MACRO(A);")));
+  EXPECT_EQ(listBox1()->currentRow(), 0);
+
+  // Cancelled: nothing changes.
+  answerDialog = [](QDialog&) { return static_cast<int>(QDialog::Rejected); };
+  form->item("N4")->trigger();
+  EXPECT_TRUE(line(0).startsWith(QStringLiteral("MACRO(A);")));
+}
+
+// Issue 19: "Правка / Вырезать, Копировать, Вставить" did nothing; copied
+// lines keep the blanks the layout pads them with.
+TEST_F(MacroEditorWindow, EditItemsCutCopyAndPasteWithoutTrailingBlanks) {
+  openWith(QStringLiteral("Pb0.qvml"), templateText(MacroTemplateKind::Pb));
+  ASSERT_TRUE(line(1).endsWith(u' ')) << "the layout pads its lines";
+  QTextCursor lines(richEdit1()->document()->findBlockByNumber(1));
+  lines.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor);
+  lines.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  richEdit1()->setTextCursor(lines);
+  const QString second = line(1);
+  const QString third = line(2);
+  QApplication::clipboard()->clear();
+  form->item("N16")->trigger();  // copy
+  const QString copied = QApplication::clipboard()->text();
+  const auto withoutTrailingBlanks = [](QString text) {
+    while (text.endsWith(u' '))
+      text.chop(1);
+    return text;
+  };
+  EXPECT_EQ(copied, withoutTrailingBlanks(second) + u'\n' + withoutTrailingBlanks(third));
+  for (const QString& each : copied.split(u'\n'))
+    EXPECT_FALSE(each.endsWith(u' ')) << each.toStdString();
+  EXPECT_EQ(line(1), second);  // copying leaves the text alone
+
+  // The keys do the same.
+  QApplication::clipboard()->clear();
+  key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), copied);
+
+  form->item("N20")->trigger();  // cut
+  EXPECT_EQ(QApplication::clipboard()->text(), copied);
+  EXPECT_FALSE(richEdit1()->toPlainText().contains(QStringLiteral("AKK_TYPE")));
+
+  key(Qt::Key_End, Qt::ControlModifier);
+  QApplication::clipboard()->setText(QStringLiteral("MUSIC(CLICK);"));
+  form->item("N17")->trigger();  // paste
+  EXPECT_TRUE(richEdit1()->toPlainText().contains(QStringLiteral("MUSIC(CLICK);")));
 }
 
 TEST_F(MacroEditorWindow, SwitchingEntriesAsksToSaveFirst) {

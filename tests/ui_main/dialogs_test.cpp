@@ -1,11 +1,13 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest/QTest>
 
 #include "common/settings_record.h"
 #include "link/device_link.h"
 #include "tests/support/link_fixture.h"
+#include "ui/main/fonts.h"
 #include "ui/main/modal.h"
 #include "ui/main/unitabout.h"
 #include "ui/main/unitcom.h"
@@ -28,7 +30,7 @@ class PortDialog : public LinkTest {
   QStringList listed(const TFormCOM& dialog) const {
     QStringList names;
     for (int i = 0; i < dialog.ComboBox1->count(); ++i) {
-      const QString name = dialog.ComboBox1->itemText(i);
+      const QString name = dialog.ComboBox1->itemData(i).toString();
       if (name == "COM1" || name == "COM3" || name == "COM12")
         names << name;
     }
@@ -39,11 +41,10 @@ class PortDialog : public LinkTest {
 TEST_F(PortDialog, ListsPresentPortsSortedAsTextWithTheSettingSelected) {
   TFormCOM dialog;
   EXPECT_EQ(dialog.windowTitle(), "Открытие COM-порта");
-  EXPECT_EQ(dialog.size(), QSize(177, 74));
   Settings.COM = 3;
   dialog.FormShow();
   EXPECT_EQ(listed(dialog), (QStringList{"COM1", "COM12", "COM3"}));
-  EXPECT_EQ(dialog.ComboBox1->currentText(), "COM3");
+  EXPECT_EQ(dialog.ComboBox1->currentText(), "COM3 — " + folder.file("tty3"));
   Settings.COM = 7;
   dialog.FormShow();
   EXPECT_EQ(dialog.ComboBox1->currentIndex(), 0);
@@ -52,13 +53,37 @@ TEST_F(PortDialog, ListsPresentPortsSortedAsTextWithTheSettingSelected) {
 TEST_F(PortDialog, YesStoresTheChoiceAndCancelStoresNone) {
   TFormCOM dialog;
   dialog.FormShow();
-  dialog.ComboBox1->setCurrentText("COM12");
+  dialog.ComboBox1->setCurrentIndex(dialog.ComboBox1->findData("COM12"));
   dialog.Button1->click();
   EXPECT_EQ(DeviceLink.ChosenPort, 12);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   dialog.Button2->click();
   EXPECT_EQ(DeviceLink.ChosenPort, 0);
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// Issue 19: the title bar read "Отк... орта" at the design's 177 pixels, and
+// a COM number said nothing of the device behind it.
+TEST_F(PortDialog, TheCaptionAndEveryDeviceShowWhole) {
+  TFormCOM dialog;
+  dialog.FormShow();
+  EXPECT_EQ(dialog.height(), 74);
+  QFont bold = dialog.font();
+  bold.setBold(true);
+  // Room for the caption beside the title bar's icon and three buttons.
+  EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 120);
+  const QFontMetrics metrics(dialog.ComboBox1->font());
+  for (int i = 0; i < dialog.ComboBox1->count(); ++i) {
+    EXPECT_LE(metrics.horizontalAdvance(dialog.ComboBox1->itemText(i)) + 30,
+              dialog.ComboBox1->width())
+        << dialog.ComboBox1->itemText(i).toStdString();
+  }
+  EXPECT_EQ(dialog.Button1->geometry().right(), dialog.width() - 9);  // still on the right
+
+  EXPECT_EQ(PortListText("COM3"), "COM3 — " + folder.file("tty3"));
+  EXPECT_EQ(PortDialogWidth(10, 10), 177);
+  EXPECT_EQ(PortDialogWidth(130, 10), 250);
+  EXPECT_EQ(PortDialogWidth(10, 300), 316);
 }
 
 TEST_F(PortDialog, YesOnAnEmptyListKeepsTheDialogOpen) {
@@ -112,6 +137,27 @@ TEST(AboutWindow, InformationTopicsInOrder) {
     ++rows;
   }
   EXPECT_EQ(rows, 8);
+}
+
+// Issue 19: the first line was wider than the window, which scrolled
+// sideways; every line shows whole at the specified size and font.
+TEST(AboutWindow, EveryLineShowsWholeAtTheWindowsSize) {
+  InstallFontSubstitutions();
+  TFormAbout about;
+  about.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(about.size(), QSize(685, 482));
+  EXPECT_EQ(about.font().family(), "Courier New");
+  EXPECT_EQ(about.font().pixelSize(), 15);
+  const QFontMetrics metrics(about.Memo1->font());
+  const int room = about.Memo1->viewport()->width() -
+                   2 * static_cast<int>(about.Memo1->document()->documentMargin());
+  for (const QString& line : AboutInformationText().split('\n'))
+    EXPECT_LE(metrics.horizontalAdvance(line), room) << line.toStdString();
+  EXPECT_EQ(about.Memo1->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(about.Memo1->verticalScrollBar()->maximum(), 0);  // the last line too
+  EXPECT_TRUE(AboutInformationText().startsWith(
+      QStringLiteral("QV v2.0 (qv20) - программа управления ЗУ QV, сборка ")));
 }
 
 TEST(AboutWindow, EscClosesEvenFromTheText) {

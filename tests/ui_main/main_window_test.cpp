@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -205,6 +207,79 @@ TEST_F(MainWindow, CancelledPortChoiceCannotConnect) {
   EXPECT_EQ(messages, QStringList{"Не удалось установить связь с ЗУ!"});
 }
 
+// Issue 19: the connect command went on to the screen request because an
+// earlier charger had been recognised, asked for a port again and, after
+// "Отмена", the status bar still named the old charger.
+TEST_F(MainWindow, AConnectToASilentPortSaysSoAfterAChargerWasRecognised) {
+  startMainWindow();
+  TestHost().choosePort = [] { DeviceLink.ChosenPort = 1; };
+  bool silent = false;
+  port.responder = [&silent](const QByteArray& request) {
+    if (silent)
+      return ReplyChunks{};
+    if (request[0] == char(U_WhoAreYou))
+      return ReplyChunks{Frame(U_WhoAreYou, "QV V2.3Z")};
+    return ReplyChunks{Frame(U_GiveMeScr, QByteArray(80, ' ') + char(80))};
+  };
+  form->N40Click();
+  ASSERT_TRUE(WaitForLinkIdle());
+  ASSERT_TRUE(ChargerState.DeviceIdentified);
+  ASSERT_TRUE(statusPanel(0)->text().startsWith("COM1=>QV V2.3Z"));
+
+  // The charger goes quiet and the port is closed, as after a lost link.
+  silent = true;
+  form->poller()->stop();
+  ClosePort();
+  form->refreshStatus();
+  const int dialogsBefore = TestHost().portDialogs;
+  form->N40Click();
+  ASSERT_TRUE(WaitForLinkIdle());
+  EXPECT_EQ(messages, QStringList{"Не удалось установить связь с ЗУ!"});
+  EXPECT_EQ(TestHost().portDialogs, dialogsBefore + 1);  // asked once, not again
+  EXPECT_FALSE(DeviceLink.PortOpen);
+  EXPECT_TRUE(ChargerState.DeviceIdentified);  // kept, as Part 4.1 says
+  EXPECT_EQ(statusPanel(0)->text(), "COM off");
+  EXPECT_FALSE(timer2()->isActive());
+
+  // Chosen while the port is still open: the same message, the port closed.
+  silent = false;
+  TestHost().choosePort = [] { DeviceLink.ChosenPort = 1; };
+  form->N40Click();
+  ASSERT_TRUE(WaitForLinkIdle());
+  ASSERT_TRUE(DeviceLink.PortOpen);
+  messages.clear();
+  silent = true;
+  form->N40Click();
+  ASSERT_TRUE(WaitForLinkIdle());
+  EXPECT_EQ(messages, QStringList{"Не удалось установить связь с ЗУ!"});
+  EXPECT_FALSE(DeviceLink.PortOpen);
+  EXPECT_EQ(statusPanel(0)->text(), "COM off");
+
+  // A cancelled port choice after a recognised charger: one dialog, the
+  // message, and no charger in the bar.
+  messages.clear();
+  TestHost().choosePort = [] { DeviceLink.ChosenPort = 0; };
+  const int dialogsThen = TestHost().portDialogs;
+  form->N40Click();
+  ASSERT_TRUE(WaitForLinkIdle());
+  EXPECT_EQ(TestHost().portDialogs, dialogsThen + 1);
+  EXPECT_EQ(messages, QStringList{"Не удалось установить связь с ЗУ!"});
+  EXPECT_EQ(statusPanel(0)->text(), "COM off");
+}
+
+// While the port is open but no charger answered on it yet, the bar names
+// the port only.
+TEST_F(MainWindow, TheBarNamesAChargerOnlyOnceItAnsweredOnTheOpenPort) {
+  startMainWindow();
+  ChargerState.VersionText = QStringLiteral("QV V2.3Z");
+  ChargerState.DeviceIdentified = true;
+  openPort();
+  form->refreshStatus();
+  EXPECT_EQ(statusPanel(0)->text(), "COM1=> (0/0/0)");
+  EXPECT_EQ(statusPanel(1)->text(), "Ch1: off");
+  EXPECT_EQ(statusPanel(2)->text(), "Ch2: off");
+}
+
 TEST_F(MainWindow, UnsupportedChargerGetsThePortClosed) {
   startMainWindow();
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 1; };
@@ -322,6 +397,37 @@ TEST_F(MainWindow, MessageBoxesBelongToTheMainWindowWhenNoneIsActive) {
   host.showMessage(QStringLiteral("Сообщение"));
   host.ask(QStringLiteral("Вопрос?"));
   EXPECT_EQ(parents, (QList<QWidget*>{form.get(), form.get()}));
+}
+
+// Issue 19: Enter in the save question of a closing window discarded the
+// edits. The three-way question saves on Enter and goes back on Esc.
+TEST_F(MainWindow, AQuestionThatMayBeCalledOffDefaultsToYesAndEscGoesBack) {
+  startMainWindow();
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton byDefault = QMessageBox::NoButton;
+  QMessageBox::StandardButton byEscape = QMessageBox::NoButton;
+  QString title;
+  int answerWith = QMessageBox::Cancel;
+  answerDialog = [&](QDialog& dialog) {
+    auto* box = qobject_cast<QMessageBox*>(&dialog);
+    if (!box)
+      return static_cast<int>(QDialog::Rejected);
+    buttons = box->standardButtons();
+    byDefault = box->standardButton(box->defaultButton());
+    byEscape = box->standardButton(box->escapeButton());
+    title = box->windowTitle();
+    return answerWith;
+  };
+  ProgramHost host;
+  EXPECT_EQ(host.askYesNoCancel(QStringLiteral("Сохранить изменения?")), Answer::Cancel);
+  EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  EXPECT_EQ(byDefault, QMessageBox::Yes);
+  EXPECT_EQ(byEscape, QMessageBox::Cancel);
+  EXPECT_EQ(title, "Внимание!!!");
+  answerWith = QMessageBox::Yes;
+  EXPECT_EQ(host.askYesNoCancel(QStringLiteral("?")), Answer::Yes);
+  answerWith = QMessageBox::No;
+  EXPECT_EQ(host.askYesNoCancel(QStringLiteral("?")), Answer::No);
 }
 
 TEST_F(MainWindow, ExitClosesThePointReportsLeftOpen) {

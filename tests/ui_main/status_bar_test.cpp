@@ -20,8 +20,9 @@ class StatusTexts : public ::testing::Test {
     InitSharedState();
     Settings = SettingsRecord{};
     now = DateTimeToDays(QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
-    // Only the flag matters to the texts; nothing is sent.
+    // Only the flags matter to the texts; nothing is sent.
     DeviceLink.PortOpen = true;
+    ChargerState.AnsweredOpen = DeviceLink.Opens;  // the charger answered on this open
   }
   void TearDown() override {
     DeviceLink.PortOpen = false;
@@ -86,6 +87,23 @@ TEST_F(StatusTexts, ClosedPort) {
   EXPECT_EQ(texts[2], "Ch2: off");
 }
 
+// A charger recognised on an earlier open, or whose identify failed, is not
+// named: the port is open, but nothing said who is behind it.
+TEST_F(StatusTexts, NoChargerBeforeItAnswersOnTheOpenPort) {
+  Settings.COM = 1;
+  ChargerState.VersionText = "QV V2.3Z";
+  ChargerState.DeviceIdentified = true;
+  for (const int answeredOpen : {-1, DeviceLink.Opens - 1}) {
+    ChargerState.AnsweredOpen = answeredOpen;
+    const auto texts = StatusPanelTexts();
+    EXPECT_EQ(texts[0], "COM1=> (0/0/0)");
+    EXPECT_EQ(texts[1], "Ch1: off");
+    EXPECT_EQ(texts[2], "Ch2: off");
+  }
+  ChargerState.AnsweredOpen = DeviceLink.Opens;
+  EXPECT_EQ(StatusPanelTexts()[0], "COM1=>QV V2.3Z (0/0/0)");
+}
+
 TEST_F(StatusTexts, ModesBeyondTheTable) {
   EXPECT_EQ(ModeName(7), "Режим 7");
 }
@@ -107,6 +125,34 @@ TEST(Progress, TextIsUnclampedAndTheBarClamped) {
     EXPECT_EQ(ProgressBarRight(rect, c.p), c.right) << c.p;
   }
   QLocale::setDefault(QLocale::c());
+}
+
+// Issue 19: the percentage's top sat 4 pixels down a panel as high as the
+// text, which cut its lower third off.
+TEST(Progress, ThePercentageShowsWholeInThePanel) {
+  ProgressPanel panel;
+  const QFontMetrics metrics(panel.font());
+  for (const int height : {panel.minimumSizeHint().height(), metrics.height(), 40}) {
+    const QRect rect(0, 0, panel.minimumSizeHint().width(), height);
+    const QRect text = ProgressTextRect(rect, metrics, ProgressText(0.505));
+    EXPECT_TRUE(rect.contains(text)) << height;
+  }
+  // Where there is room, 4 pixels down as Part 4.3 says.
+  EXPECT_EQ(ProgressTextRect(QRect(0, 0, 100, 40), metrics, "50,5%").top(), 4);
+
+  // Drawn: the text's lowest row of ink is inside the panel, above its edge.
+  panel.resize(panel.minimumSizeHint());
+  panel.setProgress(0.505);
+  const QImage image = panel.grab().toImage();
+  int lowestInk = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 100)
+        lowestInk = y;
+    }
+  }
+  EXPECT_GE(lowestInk, 0);
+  EXPECT_LT(lowestInk, image.height() - 1);
 }
 
 TEST(Progress, HalfABarIsSkyBlueOnTheLeft) {

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QtTest/QTest>
 #include <cstring>
 #include <memory>
 
@@ -26,28 +33,27 @@ using namespace qv;
 
 namespace {
 
-TEST(DumpFont, LargestSizeWhoseLetterFitsASixtyFifth) {
-  const auto halfOfSize = [](int size) { return size / 2; };
+TEST(DumpFont, LargestSizeWhoseLineFitsButNeverUnreadable) {
+  const auto lineOf69 = [](int size) { return 69 * size * 6 / 10; };  // 0.6 em a letter
   struct Case {
-    int width;
+    int room;
     int size;
   } cases[] = {
-      {650, 19},   // 650 / 65 = 10: 19 / 2 = 9 is the first below
       {2000, 30},  // the largest is enough
-      {455, 13},   // 7: 13 / 2 = 6
-      {260, 7},    // 4: 7 / 2 = 3
-      {195, 5},    // 3: 6 / 2 = 3 is not below, and 5 is not tried
-      {64, 5},     // 0: nothing fits
+      {538, 13},   // 69 * 7.8 = 538
+      {537, 12},   // 13 no longer fits
+      {300, 12},   // 7 would fit, but 12 is the smallest readable
+      {0, 12},     // nothing fits
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FitDumpFontSize(c.width, halfOfSize), c.size) << c.width;
-  // Never tried below 6.
+    EXPECT_EQ(FitDumpFontSize(c.room, lineOf69), c.size) << c.room;
+  // Nothing below the smallest readable size is tried.
   int smallest = 100;
   FitDumpFontSize(1, [&](int size) {
     smallest = std::min(smallest, size);
     return 1000;
   });
-  EXPECT_EQ(smallest, 6);
+  EXPECT_EQ(smallest, kSmallestDumpFont + 1);
 }
 
 class MemoryWindow : public LinkTest {
@@ -91,6 +97,44 @@ TEST_F(MemoryWindow, AreasSwitchWithoutAnyExchange) {
             "4400 09 20 41 0A 0D 1F C0 FF 00 7E 30 31 32 33 34 35 . A...Ая.~012345");
   EXPECT_TRUE(port.writes.isEmpty());
   EXPECT_EQ(port.opens, 0);
+}
+
+// Issue 19: at the window's first size the dump was drawn about 7 pixels
+// high; the font stays "Courier New", at a size a user reads.
+TEST_F(MemoryWindow, TheDumpIsReadableAtTheFirstSize) {
+  form->resize(652, 294);
+  QTest::qWait(1200);  // the fit comes on the second tick after a resize
+  const QFont font = form->Memo1->font();
+  EXPECT_EQ(font.family(), "Courier New");
+  EXPECT_GE(font.pixelSize(), kSmallestDumpFont);
+  EXPECT_GE(QFontMetrics(font).ascent(), 10);
+  // A wide window fits a larger one, whose line still fits the box.
+  form->resize(1400, 500);
+  QTest::qWait(1200);
+  const QFont wide = form->Memo1->font();
+  EXPECT_GT(wide.pixelSize(), font.pixelSize());
+  EXPECT_LE(QFontMetrics(wide).horizontalAdvance(memoLines().first()),
+            form->Memo1->viewport()->width() - 8);
+  EXPECT_EQ(form->Memo1->horizontalScrollBar()->maximum(), 0);
+}
+
+// Issue 19: the group's title lost its first letter to the window's edge,
+// and "Прочитать ВСЁ из файла" was cut at both ends.
+TEST_F(MemoryWindow, TheGroupsTitleAndButtonsShowWhole) {
+  form->resize(652, 294);
+  QApplication::processEvents();
+  QStyleOptionGroupBox option;
+  option.initFrom(form->GroupBox1);
+  option.text = form->GroupBox1->title();
+  option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+  const QRect title = form->GroupBox1->style()->subControlRect(
+      QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, form->GroupBox1);
+  EXPECT_GE(form->GroupBox1->mapTo(form.get(), title.topLeft()).x(), 2);
+  EXPECT_GE(title.width(),
+            form->GroupBox1->fontMetrics().horizontalAdvance(form->GroupBox1->title()));
+  EXPECT_GE(form->GroupBox1->width(), 164);
+  for (QPushButton* button : {form->Button1, form->Button2, form->Button3})
+    EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
 }
 
 TEST_F(MemoryWindow, MissingDumpFileIsSaidAndTheImageKept) {

@@ -2,8 +2,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
@@ -11,6 +13,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QtTest/QTest>
 #include <cmath>
@@ -24,6 +27,7 @@
 #include "ui/graphs/unitgra.h"
 #include "ui/main/child_window.h"
 #include "ui/main/run_windows.h"
+#include "ui/runs/run_report.h"
 #include "ui/runs/runs.h"
 #include "ui/runs/unitdiag.h"
 
@@ -424,6 +428,114 @@ TEST_F(RunWindowsTest, CtrlDFollowsEachRecordingChannelLive) {
   EXPECT_TRUE(messages.isEmpty());
 }
 
+// Issue 19: after a restart Ctrl+D offered only the channel that had
+// recorded since; the other channel's last run is in qv20.ini, section RUNS.
+TEST_F(RunWindowsTest, CtrlDAfterARestartOffersEachChannelsCurrentOrLastRun) {
+  WriteAll(SettingsFilePath(), "[RUNS]\r\nRun2=" + kCharge.toLatin1() +
+                                   "\r\nRun2Start=46368.79172\r\nRun2Ended=1\r\n"
+                                   "Run2Source=/dev/ttyS0 QV V2.3Z\r\n");
+  startMainWindow();
+  recordInto(0, handMadeRun().first(61));  // channel 1 began a run since the start
+  form->item("N22")->trigger();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+  ASSERT_EQ(reportWindows().size(), 2);
+  TFormDiag* first = reportWindows()[0];
+  TFormDiag* second = reportWindows()[1];
+  EXPECT_EQ(first->windowTitle(), "Диагноз: Канал 1");
+  EXPECT_EQ(first->channel(), 0);
+  EXPECT_TRUE(first->source().live());
+  EXPECT_EQ(figure(*first, "Число измерений"), "61");
+  EXPECT_EQ(second->windowTitle(), "Диагноз: Канал 2");
+  EXPECT_EQ(second->channel(), 1);
+  EXPECT_FALSE(second->source().live());
+  EXPECT_TRUE(second->Label1->text().startsWith(kCharge)) << second->Label1->text().toStdString();
+  EXPECT_EQ(figure(*second, "Число измерений"), "240");
+
+  // Either window switches channel.
+  ASSERT_TRUE(first->ChannelBox->isVisibleTo(first));
+  EXPECT_EQ(first->ChannelBox->currentIndex(), 0);
+  first->ChannelBox->setCurrentIndex(1);
+  emit first->ChannelBox->activated(1);
+  EXPECT_EQ(first->channel(), 1);
+  EXPECT_EQ(first->windowTitle(), "Диагноз: Канал 2");
+  EXPECT_EQ(figure(*first, "Число измерений"), "240");
+  first->showChannel(0);
+  EXPECT_EQ(figure(*first, "Число измерений"), "61");
+  EXPECT_EQ(first->ChannelBox->currentIndex(), 0);
+
+  // A file's report has no channel to switch to.
+  TFormDiag* file = OpenFileReport(GraFolder() + kHandMade);
+  ASSERT_NE(file, nullptr);
+  EXPECT_FALSE(file->ChannelBox->isVisibleTo(file));
+  EXPECT_EQ(file->channel(), -1);
+}
+
+// A channel with no run at all cannot be chosen; once its noted file is
+// gone, nothing is offered for it.
+TEST_F(RunWindowsTest, AChannelWithoutARunCannotBeChosen) {
+  startMainWindow();
+  recordInto(1, handMadeRun());
+  form->item("N22")->trigger();
+  ASSERT_EQ(reportWindows().size(), 1);
+  TFormDiag* report = reportWindows()[0];
+  EXPECT_EQ(report->channel(), 1);
+  const auto* items = qobject_cast<QStandardItemModel*>(report->ChannelBox->model());
+  EXPECT_FALSE(items->item(0)->isEnabled());
+  EXPECT_TRUE(items->item(1)->isEnabled());
+  report->showChannel(0);
+  EXPECT_EQ(report->channel(), 1);
+  EXPECT_EQ(report->ChannelBox->currentIndex(), 1);
+}
+
+// Issue 19: "Экспорт в CSV..." of a report wrote the samples; it writes the
+// report now, and the samples have a button of their own.
+TEST_F(RunWindowsTest, ExportsTheReportItselfToCsv) {
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  startMainWindow();
+  TFormDiag* report = OpenFileReport(GraFolder() + kHandMade);
+  ASSERT_NE(report, nullptr);
+  const QString csv = folder.file("report.csv");
+  QString suggested;
+  answerDialog = [&](QDialog& dialog) {
+    auto* files = qobject_cast<QFileDialog*>(&dialog);
+    if (!files)
+      return static_cast<int>(QDialog::Rejected);
+    EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptSave);
+    suggested = QFileInfo(files->selectedFiles().value(0)).fileName();
+    files->selectFile(csv);
+    return static_cast<int>(QDialog::Accepted);
+  };
+  report->Button2->click();
+  EXPECT_EQ(suggested, "20261211_083124_1_диагноз.csv");
+  const QByteArray bytes = ReadAll(csv);
+  ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(40).toStdString();
+  const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
+  ASSERT_GE(lines.size(), 19);
+  EXPECT_EQ(lines[0], kHandMade + ", начало 11.12.2026 08:31:24");
+  EXPECT_EQ(lines[1], "Число измерений;102");
+  EXPECT_EQ(lines[3], "Заряжено (Ач);1,000");
+  EXPECT_EQ(lines[7], "КПД по энергии (%);90,0");
+  EXPECT_EQ(lines[13], "");
+  EXPECT_TRUE(lines[14].startsWith("Фаза;Начало (мин);Конец (мин);")) << lines[14].toStdString();
+  EXPECT_EQ(lines[17], "Разряд;71,0;101,0;1,000;9,00;9,000;9,000;27,0");
+  EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST(RunReportCsv, AFieldHoldingTheSeparatorIsQuoted) {
+  RunReport report;
+  report.heading = QStringLiteral("a.gra, начало 01.01.2026 00:00:00");
+  report.figures = {{QStringLiteral("Заряжено (Ач)"), QStringLiteral("1.000")},
+                    {QStringLiteral("Сказано \"так\""), QStringLiteral("2")}};
+  report.phaseColumns = {QStringLiteral("Фаза")};
+  const QStringList lines =
+      QString::fromUtf8(RunReportCsv(report, QLocale::c()).mid(3)).split("\r\n");
+  EXPECT_EQ(lines[0], "\"a.gra, начало 01.01.2026 00:00:00\"");
+  EXPECT_EQ(lines[1], "Заряжено (Ач),1.000");
+  EXPECT_EQ(lines[2], "\"Сказано \"\"так\"\"\",2");
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[4], "Фаза");
+}
+
 TEST_F(RunWindowsTest, ExportsTheReportedRunToCsv) {
   QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
   startMainWindow();
@@ -438,7 +550,7 @@ TEST_F(RunWindowsTest, ExportsTheReportedRunToCsv) {
     files->selectFile(csv);
     return static_cast<int>(QDialog::Accepted);
   };
-  report->Button2->click();
+  report->Button4->click();  // the samples
   const QByteArray bytes = ReadAll(csv);
   ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(40).toStdString();
   const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n", Qt::SkipEmptyParts);

@@ -1,7 +1,11 @@
 #include <QAction>
+#include <QFile>
 #include <QShowEvent>
+#include <QTextEdit>
 #include <QtTest/QTest>
 
+#include "common/folders.h"
+#include "common/host.h"
 #include "common/ini_file.h"
 #include "common/settings_record.h"
 #include "settings/settings.h"
@@ -120,6 +124,63 @@ TEST_F(ProgramWindows, ExitWritesTheMaskAndEveryPositionKey) {
   }
   for (ChildKind kind : kAllInOrder)
     EXPECT_FALSE(open(kind));
+}
+
+// Issue 19: closing the program asked about the editor's edits with "Нет"
+// as the default and no way back. Now "Отмена" keeps the program and every
+// window open with the text as it was; the question is asked once.
+TEST_F(ProgramWindows, CancelInTheEditorsSaveQuestionKeepsTheProgramOpen) {
+  startMainWindow();
+  timer1()->stop();
+  menuItem(ChildKind::Dev)->trigger();
+  menuItem(ChildKind::Qvml)->trigger();
+  auto* editor = qobject_cast<TFormQvml*>(ChildWindowInstance(ChildKind::Qvml));
+  ASSERT_NE(editor, nullptr);
+  auto* text = Child<QTextEdit>(editor, "RichEdit1");
+  text->setPlainText(QStringLiteral("MACRO(Kept);FAZE;END_FAZE;END_MACRO;"));
+  const QString macroFile = MacroFolder() + QStringLiteral("Kept.qvml");
+
+  TestHost().choices = {Answer::Cancel};
+  closeMainWindow();
+  EXPECT_EQ(TestHost().cancellableQuestions, QStringList{"Сохранить изменения?"});
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(ProgramClosing);
+  EXPECT_TRUE(open(ChildKind::Dev));
+  EXPECT_TRUE(open(ChildKind::Qvml));
+  EXPECT_EQ(text->toPlainText(), "MACRO(Kept);FAZE;END_FAZE;END_MACRO;");
+  EXPECT_FALSE(QFile::exists(macroFile));
+
+  // The editor's own close goes back the same way.
+  TestHost().choices = {Answer::Cancel};
+  editor->close();
+  EXPECT_TRUE(open(ChildKind::Qvml));
+  EXPECT_TRUE(editor->isVisible());
+
+  // "Да" saves, asked once more, and the program ends.
+  TestHost().cancellableQuestions.clear();
+  TestHost().choices = {Answer::Yes};
+  closeMainWindow();
+  EXPECT_EQ(TestHost().cancellableQuestions, QStringList{"Сохранить изменения?"});
+  EXPECT_TRUE(ProgramClosing);
+  EXPECT_FALSE(open(ChildKind::Qvml));
+  EXPECT_FALSE(open(ChildKind::Dev));
+  EXPECT_TRUE(QFile::exists(macroFile));
+}
+
+// "Нет" closes without saving, asked once although the program asks first
+// and the editor's close follows.
+TEST_F(ProgramWindows, NoInTheEditorsSaveQuestionClosesWithoutSaving) {
+  startMainWindow();
+  timer1()->stop();
+  menuItem(ChildKind::Qvml)->trigger();
+  auto* editor = qobject_cast<TFormQvml*>(ChildWindowInstance(ChildKind::Qvml));
+  ASSERT_NE(editor, nullptr);
+  Child<QTextEdit>(editor, "RichEdit1")->setPlainText(QStringLiteral("MACRO(Lost);END_MACRO;"));
+  TestHost().choices = {Answer::No};
+  closeMainWindow();
+  EXPECT_EQ(TestHost().cancellableQuestions, QStringList{"Сохранить изменения?"});
+  EXPECT_FALSE(open(ChildKind::Qvml));
+  EXPECT_FALSE(QFile::exists(MacroFolder() + QStringLiteral("Lost.qvml")));
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
 #include "ui/macro/unitqvml.h"
 
-#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -47,6 +50,17 @@ constexpr int kBottomListHeight = 106;
 constexpr int kItemHeight = 16;
 const QColor kNavy(0, 0, 128);
 
+QString WithoutTrailingBlanks(const QString& text) {
+  QStringList lines = text.split(u'\n');
+  for (QString& line : lines) {
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1].isSpace())
+      --end;
+    line.truncate(end);
+  }
+  return lines.join(u'\n');
+}
+
 // The text box tells the window when a key was let go or the mouse placed
 // the caret; both after the box has handled the event itself.
 class MacroTextEdit : public QTextEdit {
@@ -56,6 +70,13 @@ class MacroTextEdit : public QTextEdit {
   std::function<void()> mouseDown;
 
  protected:
+  // Plain text without the blanks the layout leaves at line ends, for the
+  // clipboard and a drag alike: pasted elsewhere, they only get in the way.
+  QMimeData* createMimeDataFromSelection() const override {
+    auto* data = new QMimeData;
+    data->setText(WithoutTrailingBlanks(textCursor().selection().toPlainText()));
+    return data;
+  }
   void keyReleaseEvent(QKeyEvent* event) override {
     QTextEdit::keyReleaseEvent(event);
     // A held key repeats its press, but is let go only once.
@@ -119,6 +140,8 @@ QFont courierFont(bool bold = false) {
   font.setBold(bold);
   return font;
 }
+
+const QString kMacroFileFilter = QStringLiteral("Макросы QVML (*.qvml)");  // any letter case
 
 void fillList(QListWidget* list, const QStringList& items) {
   list->clear();
@@ -227,7 +250,7 @@ void TFormQvml::buildMenu() {
     connect(action, &QAction::triggered, this, [this, kind = t.kind] { Pb1Click(kind); });
   }
   addSeparator(file, "N22");
-  addItem(file, "N4", "Открыть");
+  connect(addItem(file, "N4", "Открыть"), &QAction::triggered, this, &TFormQvml::N4Click);
   connect(addItem(file, "N5", "Сохранить"), &QAction::triggered, this, &TFormQvml::N5Click);
   addSeparator(file, "N9");
   addItem(file, "N10", "Считать из ЗУ");
@@ -237,9 +260,9 @@ void TFormQvml::buildMenu() {
 
   QMenu* edit = MainMenu1->addMenu(QStringLiteral("Правка"));
   edit->menuAction()->setObjectName(QStringLiteral("N3"));
-  addItem(edit, "N20", "Вырезать");
-  addItem(edit, "N16", "Копировать");
-  addItem(edit, "N17", "Вставить");
+  connect(addItem(edit, "N20", "Вырезать"), &QAction::triggered, this, &TFormQvml::N20Click);
+  connect(addItem(edit, "N16", "Копировать"), &QAction::triggered, this, &TFormQvml::N16Click);
+  connect(addItem(edit, "N17", "Вставить"), &QAction::triggered, this, &TFormQvml::N17Click);
 
   QMenu* help = MainMenu1->addMenu(QStringLiteral("Помощь"));
   help->menuAction()->setObjectName(QStringLiteral("N6"));
@@ -329,25 +352,48 @@ void TFormQvml::shown() {
   RichEdit1->viewport()->update();
 }
 
-void TFormQvml::closeEvent(QCloseEvent* event) {
-  Timer1->stop();
+// Asked whether the editor itself or the whole program closes, before
+// anything else closes: "Отмена", a replace refused or a failed write keep
+// the editor (and the program) open with the text as it was.
+bool TFormQvml::mayClose() {
   takeText();
-  // A text that was to be saved but could not be stays open, unless the
-  // whole program is ending.
-  if (!SaveMacroIfChanged(false) && !ProgramClosing) {
-    event->ignore();
-    flags().closeRequested = false;
-    showEditor();
-    Timer1->start();
-    return;
-  }
-  ChildWindow::closeEvent(event);
+  if (SaveMacroBeforeClosing())
+    return true;
+  showEditor();
+  return false;
 }
 
 bool TFormQvml::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ListBox2->viewport() && event->type() == QEvent::MouseButtonDblClick)
     ListBox2DblClick();
   return ChildWindow::eventFilter(watched, event);
+}
+
+void TFormQvml::N4Click() {
+  QFileDialog dialog(this, QStringLiteral("Открыть"), QDir::homePath(), kMacroFileFilter);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return;
+  const QString path = dialog.selectedFiles().first();
+  runCommand([path] { OpenMacroFromFile(path); });
+}
+
+// As the keys do in the text, and then as a key let go: moving to another
+// line lays the text out and compiles it.
+void TFormQvml::N20Click() {
+  RichEdit1->cut();
+  RichEdit1KeyUp();
+}
+
+void TFormQvml::N16Click() {
+  RichEdit1->copy();
+  RichEdit1->setFocus();
+}
+
+void TFormQvml::N17Click() {
+  RichEdit1->paste();
+  RichEdit1KeyUp();
 }
 
 void TFormQvml::N5Click() {

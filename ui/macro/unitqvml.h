@@ -44,6 +44,10 @@ class TFormQvml : public ChildWindow {
   int CaretLine = 0;
   int CaretColumn = 0;
 
+  void N4Click();                             // open a macro file from anywhere
+  void N20Click();                            // cut
+  void N16Click();                            // copy
+  void N17Click();                            // paste
   void N5Click();                             // save, without asking
   void N8Click();                             // close
   void ToolButton2Click();                    // print
@@ -59,8 +63,8 @@ class TFormQvml : public ChildWindow {
   void RichEdit1MouseDown();
 
  protected:
-  void shown() override;                         // FormShow
-  void closeEvent(QCloseEvent* event) override;  // FormClose
+  void shown() override;     // FormShow
+  bool mayClose() override;  // FormClose's question
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -130,7 +130,21 @@ void ChildWindow::showEvent(QShowEvent* event) {
   shown();
 }
 
+bool ChildWindow::confirmClose() {
+  if (!closeConfirmed_)
+    closeConfirmed_ = mayClose();
+  return closeConfirmed_;
+}
+
+// A window the user keeps open goes on ticking, and a close the main window
+// asked for is off; once the program ends, nothing keeps a window.
 void ChildWindow::closeEvent(QCloseEvent* event) {
+  if (!confirmClose() && !ProgramClosing) {
+    event->ignore();
+    flags().closeRequested = false;
+    Timer1->start();
+    return;
+  }
   Timer1->stop();
   closing();
   if (kind_) {
@@ -208,6 +222,22 @@ uint8_t OpenChildWindowsMask() {
       mask |= info.maskBit;
   }
   return mask;
+}
+
+bool ChildWindowsMayClose() {
+  QList<ChildWindow*> asked;
+  for (const ChildWindowInfo& info : kChildWindows) {
+    ChildWindow* window = ChildWindowInstance(info.kind);
+    if (!window)
+      continue;
+    asked << window;
+    if (!window->confirmClose()) {
+      for (ChildWindow* each : asked)
+        each->forgetCloseConfirmation();
+      return false;
+    }
+  }
+  return true;
 }
 
 void CloseChildWindows() {

@@ -55,6 +55,11 @@ class ChildWindow : public QWidget {
   // Left, top, width and height of the client area, without blanks: what
   // showing the window applies again, so a window stays where it was.
   QString positionText() const;
+  // Asks what must be asked before the window closes (unsaved edits); false
+  // when the user chose to keep it open. Asked once: a window that may close
+  // closes without asking again, until forgetCloseConfirmation.
+  bool confirmClose();
+  void forgetCloseConfirmation() { closeConfirmed_ = false; }
 
  protected:
   QTimer* const Timer1;  // object name "Timer1"
@@ -63,6 +68,8 @@ class ChildWindow : public QWidget {
   virtual void shown() {}
   virtual void tick() {}     // a timer tick that did not close the window
   virtual void closing() {}  // before the position is stored
+  // True when the window may close now; it may ask the user first.
+  virtual bool mayClose() { return true; }
 
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -76,6 +83,7 @@ class ChildWindow : public QWidget {
   const std::optional<ChildKind> kind_;
   mutable ChildWindowFlagsRecord ownFlags_;  // a window beside the six
   bool positioned_ = false;
+  bool closeConfirmed_ = false;
 };
 
 using ChildWindowFactory = std::function<ChildWindow*()>;
@@ -95,6 +103,10 @@ void CheckChildMenu(ChildKind kind, bool checked);
 void ToggleChildWindow(ChildKind kind);
 // The mask of the open windows.
 uint8_t OpenChildWindowsMask();
+// Asks every open window, in order, whether it may close (the macro editor
+// about unsaved edits); false as soon as one is to stay open, and then none
+// counts as asked. The main window asks before it begins to close.
+bool ChildWindowsMayClose();
 // Closes every open window now, in order, each storing its position; then
 // the windows beside the six.
 void CloseChildWindows();

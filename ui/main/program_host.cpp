@@ -36,6 +36,22 @@ bool ProgramHost::ask(const QString& question) {
   return RunModal(box) == QMessageBox::Yes;
 }
 
+// Enter saves, Esc and the frame's close button go back.
+Answer ProgramHost::askYesNoCancel(const QString& question) {
+  QMessageBox box(QMessageBox::Question, kQuestionTitle, question,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, boxParent());
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (RunModal(box)) {
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
+  }
+}
+
 void ProgramHost::choosePort() {
   RunPortDialog();
 }

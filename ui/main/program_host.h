@@ -8,6 +8,7 @@ class ProgramHost : public qv::Host {
  public:
   void showMessage(const QString& text) override;
   bool ask(const QString& question) override;
+  qv::Answer askYesNoCancel(const QString& question) override;
   QString programFolder() override { return home; }
   void choosePort() override;
   bool reopenPort() override;

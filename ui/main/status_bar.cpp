@@ -49,23 +49,37 @@ QString ElapsedText(int channel) {
   return TimeText(c.Time[c.Count - 1] / kMinutesPerDay) + QLatin1Char(' ');
 }
 
+// A charger is named, and its channels summed up, only once it answered on
+// the port open now: an earlier charger's name would say a dead port works.
 std::array<QString, 3> StatusPanelTexts() {
-  if (!DeviceLink.PortOpen) {
-    return {QStringLiteral("COM off"), QStringLiteral("Ch1: off"), QStringLiteral("Ch2: off")};
-  }
+  const QString channelsOff[2] = {QStringLiteral("Ch1: off"), QStringLiteral("Ch2: off")};
+  if (!DeviceLink.PortOpen)
+    return {QStringLiteral("COM off"), channelsOff[0], channelsOff[1]};
   const QString port = DeviceLink.DemoCharger
                            ? kDemoPortName
                            : QStringLiteral("COM") + QString::number(Settings.COM);
+  const bool answering = ChargerAnswering();
   const QString link = QStringLiteral("%1=>%2 (%3/%4/%5)")
-                           .arg(port, ChargerState.VersionText)
+                           .arg(port, answering ? ChargerState.VersionText : QString())
                            .arg(DeviceLink.BytesReceived)
                            .arg(DeviceLink.BytesSent)
                            .arg(DeviceLink.Retries);
+  if (!answering)
+    return {link, channelsOff[0], channelsOff[1]};
   return {link, channelText(0), channelText(1)};
 }
 
 QString ProgressText(double progress) {
   return FormatNumber(QStringLiteral("0.0"), progress * 100) + QLatin1Char('%');
+}
+
+// Part 4.3 puts the text's top 4 pixels down, which on a panel as high as
+// the text cut its lower third: 4 pixels where there is room, less where not.
+QRect ProgressTextRect(const QRect& rect, const QFontMetrics& metrics, const QString& text) {
+  const int width = metrics.horizontalAdvance(text);
+  const int x = (rect.left() + rect.left() + rect.width() - width) / 2;
+  const int top = std::clamp((rect.height() - metrics.height()) / 2, 0, kTextTop);
+  return {x, rect.top() + top, width, metrics.height()};
 }
 
 int ProgressBarRight(const QRect& rect, double progress) {
@@ -81,7 +95,7 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QWidget(parent) {
 
 QSize ProgressPanel::minimumSizeHint() const {
   const int text = QFontMetrics(font()).horizontalAdvance(ProgressText(1));
-  return {text + 2 * kProgressMargin, QFontMetrics(font()).height()};
+  return {text + 2 * kProgressMargin, QFontMetrics(font()).height() + 2};
 }
 
 QSize ProgressPanel::sizeHint() const {
@@ -108,7 +122,6 @@ void ProgressPanel::paintEvent(QPaintEvent*) {
   painter.fillRect(QRect(QPoint(edge, rect().top()), rect().bottomRight()), face);
   painter.setPen(palette().color(QPalette::WindowText));
   const QFontMetrics metrics(font());
-  const int x =
-      (rect().left() + rect().left() + rect().width() - metrics.horizontalAdvance(text)) / 2;
-  painter.drawText(x, kTextTop + metrics.ascent(), text);
+  const QRect place = ProgressTextRect(rect(), metrics, text);
+  painter.drawText(place.left(), place.top() + metrics.ascent(), text);
 }

@@ -23,7 +23,17 @@ class TFormCOM : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  void fitWidth();
 };
+
+// An entry of the port list: "COM3 — /dev/ttyUSB0", the COM number with the
+// device it stands for (the name alone when it stands for none).
+QString PortListText(const QString& comName);
+// The dialog's client width: the design's 177 pixels, or what the caption
+// in the title bar or the widest entry of the list needs.
+int PortDialogWidth(int titleWidth, int listWidth);
 
 // The port dialog of Connect: creates the window, shows it modally, frees it.
 void RunPortDialog();

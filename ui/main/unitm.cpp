@@ -381,21 +381,25 @@ void TFormM::N40Click() {
     stopCharger();
   Connect();
   if (!DeviceLink.PortOpen) {
-    afterVersionReply();
+    afterVersionReply(false);
     return;
   }
   const QPointer<TFormM> self(this);
-  PostQuery(U_WhoAreYou, ExchangeUrgency::User, [self](bool) {
+  PostQuery(U_WhoAreYou, ExchangeUrgency::User, [self](bool answered) {
     if (self)
-      self->afterVersionReply();
+      self->afterVersionReply(answered);
   });
 }
 
-void TFormM::afterVersionReply() {
-  if (!ChargerState.DeviceIdentified) {
+// A charger recognised earlier in the run (DeviceIdentified) lets an
+// unsupported answer through, as the charger's own program did; no answer
+// at all ends this connect whatever answered before: the screen request
+// would only ask for a port again.
+void TFormM::afterVersionReply(bool answered) {
+  if (!answered || !ChargerState.DeviceIdentified) {
     stopCharger();
     refreshStatus();  // the bar must not go on naming a closed port
-    ShowMessage(ChargerState.VersionText.isEmpty() ? kNoChargerLinkText : kUnsupportedChargerText);
+    ShowMessage(answered ? kUnsupportedChargerText : kNoChargerLinkText);
     redrawDisplay();
     return;
   }
@@ -588,7 +592,12 @@ void TFormM::refreshStatus() {
   progressPanel->setProgress(MemoryImage.ReadProgress);
 }
 
+// A window that keeps unsaved edits ("Отмена") keeps the program running.
 void TFormM::closeEvent(QCloseEvent* event) {
+  if (!ChildWindowsMayClose()) {
+    event->ignore();
+    return;
+  }
   ProgramClosing = true;
   Timer1->stop();
   Settings.OpenWindowsMask = OpenChildWindowsMask();

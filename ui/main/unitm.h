@@ -100,7 +100,7 @@ class TFormM : public QMainWindow {
   void placeFirstTime(ChildKind kind);
   StandardLayout standardLayout() const;
   QMargins childFrameMargins() const;
-  void afterVersionReply();
+  void afterVersionReply(bool answered);
   void startDemo();
   void stopCharger();
   void pollRealCharger();

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "common/messages.h"
 #include "link/device_link.h"
@@ -21,20 +23,20 @@ using namespace qv;
 namespace {
 
 constexpr int kGroupWidth = 164;
-constexpr int kDumpLineChars = 65;  // the "M"s a line may take
 constexpr int kLargestFont = 30;
-constexpr int kSmallestFittedFont = 6;
 const char* const kDumpFont = "Courier New";
+// Room between the window's edge and the group's frame, where its title
+// begins: at 0 the frame's left edge cut the title's first letter.
+constexpr int kOuterMargin = 4;
 
 }  // namespace
 
-int FitDumpFontSize(int memoWidth, const std::function<int(int)>& widthOfM) {
-  const int limit = memoWidth / kDumpLineChars;
-  for (int size = kLargestFont; size >= kSmallestFittedFont; --size) {
-    if (widthOfM(size) < limit)
+int FitDumpFontSize(int room, const std::function<int(int)>& lineWidth) {
+  for (int size = kLargestFont; size > kSmallestDumpFont; --size) {
+    if (lineWidth(size) <= room)
       return size;
   }
-  return kSmallestFittedFont - 1;
+  return kSmallestDumpFont;
 }
 
 TFormMem::TFormMem()
@@ -48,7 +50,7 @@ TFormMem::TFormMem()
   resize(652, 294);
 
   auto* group = new QVBoxLayout(GroupBox1);
-  group->setContentsMargins(2, 4, 2, 2);  // the longest caption just fits 164 pixels
+  group->setContentsMargins(2, 4, 2, 2);
   for (int i = 0; i < 4; ++i) {
     RadioButton[i] = new QRadioButton(QString::fromUtf8(kMemoryAreas[i].caption));
     group->addWidget(RadioButton[i]);
@@ -62,18 +64,21 @@ TFormMem::TFormMem()
   group->addStretch();
   group->addWidget(Button2);
   group->addWidget(Button3);
-  GroupBox1->setFixedWidth(kGroupWidth);
+  // The design's 164 pixels, unless the title or a button's caption needs
+  // more in the font the system gives the window.
+  GroupBox1->setFixedWidth(std::max(kGroupWidth, GroupBox1->sizeHint().width()));
 
   Memo1->setReadOnly(true);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QFont font(QString::fromLatin1(kDumpFont));
   font.setStyleHint(QFont::Monospace);
+  font.setPixelSize(kSmallestDumpFont);  // until the first fit
   Memo1->setFont(font);
   Memo1->viewport()->installEventFilter(this);
 
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(kOuterMargin, kOuterMargin, 0, 0);
   layout->addWidget(GroupBox1);
   layout->addWidget(Memo1, 1);
 
@@ -154,14 +159,20 @@ bool TFormMem::eventFilter(QObject* watched, QEvent* event) {
   return ChildWindow::eventFilter(watched, event);
 }
 
+// In pixels: a point size follows the screen's resolution, which the box's
+// width does not. Part 4.1 measures 65 letters "M" against the whole box;
+// a line of the dump against the room for it left the last column cut.
 void TFormMem::fitFont() {
   QFont font = Memo1->font();
-  const int size = FitDumpFontSize(Memo1->width(), [&font](int pointSize) {
+  const QString line(DumpLine(0).size(), u'M');  // as wide as any line in a fixed pitch
+  const int room = Memo1->viewport()->width() -
+                   2 * static_cast<int>(std::ceil(Memo1->document()->documentMargin()));
+  const int size = FitDumpFontSize(room, [&font, &line](int pixels) {
     QFont probe = font;
-    probe.setPointSize(pointSize);
-    return QFontMetrics(probe).horizontalAdvance(QLatin1Char('M'));
+    probe.setPixelSize(pixels);
+    return QFontMetrics(probe).horizontalAdvance(line);
   });
-  font.setPointSize(size);
+  font.setPixelSize(size);
   Memo1->setFont(font);
 }
 

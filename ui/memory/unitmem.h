@@ -9,9 +9,12 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-// The largest point size from 30 down to 6 whose letter "M" is narrower than
-// a 65th of the text box, else 5: a dump line then fits the box.
-int FitDumpFontSize(int memoWidth, const std::function<int(int pointSize)>& widthOfM);
+// The smallest size of the dump's font that a user reads without effort, in
+// pixels: a narrower box scrolls sideways rather than shrink the font.
+inline constexpr int kSmallestDumpFont = 12;
+// The largest pixel size from 30 down at which a line of the dump fits the
+// room the text box has for it; never below kSmallestDumpFont.
+int FitDumpFontSize(int room, const std::function<int(int pixelSize)>& lineWidth);
 
 // "Просмотр памяти": reads the charger's memory into the image, shows an area
 // of it as a hex dump and saves or loads the dump file.

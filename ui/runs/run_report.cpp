@@ -69,6 +69,20 @@ QString tabbed(const QStringList& cells) {
   return cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
 }
 
+QString csvField(QString text, QChar separator) {
+  if (!text.contains(separator) && !text.contains(u'"') && !text.contains(u'\n'))
+    return text;
+  text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+  return u'"' + text + u'"';
+}
+
+QString csvLine(const QStringList& cells, QChar separator) {
+  QStringList fields;
+  for (const QString& cell : cells)
+    fields << csvField(cell, separator);
+  return fields.join(separator) + QStringLiteral("\r\n");
+}
+
 }  // namespace
 
 RunReport BuildRunReport(const QString& heading, const RunSummary& summary, const QLocale& locale) {
@@ -99,4 +113,15 @@ QString RunReportText(const RunReport& report) {
   for (const QStringList& phase : report.phases)
     text += tabbed(phase);
   return text;
+}
+
+QByteArray RunReportCsv(const RunReport& report, const QLocale& locale) {
+  const QChar separator = locale.decimalPoint() == QStringLiteral(",") ? u';' : u',';
+  QString text = csvLine({report.heading}, separator);
+  for (const QStringList& figure : report.figures)
+    text += csvLine(figure, separator);
+  text += QStringLiteral("\r\n") + csvLine(report.phaseColumns, separator);
+  for (const QStringList& phase : report.phases)
+    text += csvLine(phase, separator);
+  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }

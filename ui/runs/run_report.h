@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -23,3 +24,10 @@ RunReport BuildRunReport(const QString& heading, const qv::RunSummary& summary,
 // Tab-separated lines for a spreadsheet: the heading, the figures, an empty
 // line, the phases with their column captions.
 QString RunReportText(const RunReport& report);
+
+// The same for a spreadsheet, as the samples' CSV is written: UTF-8 with a
+// byte order mark, CR LF lines, fields separated by ";" where the locale
+// writes a decimal comma and by "," elsewhere, a field holding the
+// separator or a quote quoted. The numbers are the report's own texts, so
+// build the report in the same locale.
+QByteArray RunReportCsv(const RunReport& report, const QLocale& locale);

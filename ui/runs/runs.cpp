@@ -36,7 +36,7 @@ QList<LoadedRun> loadRuns(const QStringList& paths) {
 TFormDiag* openChannelReport(int channel) {
   for (ChildWindow* window : FreeChildWindows()) {
     auto* report = qobject_cast<TFormDiag*>(window);
-    if (report && report->source().channel() == channel) {
+    if (report && report->channel() == channel) {
       report->raise();
       report->activateWindow();
       return report;
@@ -76,7 +76,7 @@ TFormDiag* OpenFileReport(const QString& path) {
 QList<TFormDiag*> OpenChannelReports() {
   QList<TFormDiag*> reports;
   for (int channel = 0; channel < 2; ++channel) {
-    if (RecordedCount(ChannelData[channel]) > 0)
+    if (ChannelRun(channel))
       reports << openChannelReport(channel);
   }
   if (reports.isEmpty())
