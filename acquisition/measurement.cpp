@@ -47,9 +47,9 @@ void endRecording(ChannelRecord& channel) {
 }
 
 void computeRates(ChannelRecord& c, int k, double dt) {
-  c.dIdt[k] = (c.Current[k] - c.Current[k - 1]) / dt;
-  c.dVdt[k] = (c.Voltage[k] - c.Voltage[k - 1]) / dt;
-  c.dTdt[k] = (c.Temp[k] - c.Temp[k - 1]) / dt;
+  c.dIdt[k] = RatePerSecond(c.Current[k - 1], c.Current[k], dt);
+  c.dVdt[k] = RatePerSecond(c.Voltage[k - 1], c.Voltage[k], dt);
+  c.dTdt[k] = RatePerSecond(c.Temp[k - 1], c.Temp[k], dt);
 }
 
 void applyChannel(ChannelRecord& c, const ChannelWords& at, double dt, double now, bool& sampled) {
@@ -71,13 +71,17 @@ void applyChannel(ChannelRecord& c, const ChannelWords& at, double dt, double no
     endRecording(c);
     return;
   }
-  if (dt > kMinRateInterval && k > 0)
+  if (k > 0)
     computeRates(c, k, dt);
   c.Count = k + 1;
   sampled = true;
 }
 
 }  // namespace
+
+double RatePerSecond(double from, double to, double seconds) {
+  return seconds > kMinRateInterval ? (to - from) / seconds : 0;
+}
 
 bool ReplyChannelRunning(int channel) {
   return (DeviceLink.Reply[kStatusByte] & kChannelWords[channel].runningBit) != 0;

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "acquisition/measurement.h"
 #include "common/clock.h"
 
 namespace qv {
@@ -50,6 +51,23 @@ qsizetype expectedLines(QByteArrayView bytes) {
   constexpr qsizetype kLineBytes = 133;  // eleven fields, ten separators, CR LF
   return std::min<qsizetype>(bytes.size() / kLineBytes + 1, kRunLineLimit);
 }
+
+// A rate and the series it is the rate of.
+struct RateSource {
+  int rate;
+  int quantity;
+};
+
+constexpr RateSource kRateSources[] = {
+    {kDIdtField, kCurrentField},
+    {kDVdtField, kVoltageField},
+    {kDTdtField, kTempField},
+};
+
+// Half the last decimal the log writes, and a little for the binary fraction.
+constexpr double kLogRounding = 0.005 + 1e-9;
+
+constexpr double kSecondsPerMinute = 60;
 
 }  // namespace
 
@@ -163,7 +181,22 @@ bool ParseRun(QByteArrayView bytes, LoadedRun* run) {
   return run->count() > 0;
 }
 
-bool LoadRun(const QString& path, LoadedRun* run, QString* error) {
+void DeriveRates(LoadedRun& run) {
+  const QVector<double>& time = run.columns[kTimeField];
+  for (const RateSource& source : kRateSources) {
+    const QVector<double>& values = run.columns[source.quantity];
+    QVector<double>& rates = run.columns[source.rate];
+    for (int k = 0; k < run.count(); ++k) {
+      const double derived = k == 0 ? 0
+                                    : RatePerSecond(values[k - 1], values[k],
+                                                    (time[k] - time[k - 1]) * kSecondsPerMinute);
+      if (std::abs(rates[k] - derived) <= kLogRounding)
+        rates[k] = derived;
+    }
+  }
+}
+
+bool LoadRun(const QString& path, LoadedRun* run, QString* error, RateColumns rates) {
   *run = LoadedRun();
   run->path = path;
   run->name = ParseRunFileName(QFileInfo(path).fileName());
@@ -184,6 +217,8 @@ bool LoadRun(const QString& path, LoadedRun* run, QString* error) {
     *error = QStringLiteral("В файле ") + path + QStringLiteral(" нет ни одной строки измерений");
     return false;
   }
+  if (rates == RateColumns::Derived)
+    DeriveRates(*run);
   return true;
 }
 

@@ -17,6 +17,9 @@ inline constexpr int kTempField = 3;
 inline constexpr int kHeatsinkField = 4;
 inline constexpr int kCapacityField = 5;
 inline constexpr int kPowerField = 6;
+inline constexpr int kDIdtField = 8;
+inline constexpr int kDVdtField = 9;
+inline constexpr int kDTdtField = 10;
 
 // The most lines a run file is read to: what a channel records at most.
 inline constexpr int kRunLineLimit = kSeriesCapacity;
@@ -62,6 +65,15 @@ struct LoadedRun {
   std::optional<double> wallClock(int k) const;
 };
 
+// What the reader keeps of a file's three rate columns.
+enum class RateColumns {
+  // Derived from the samples as the live measurement derives them: the file
+  // keeps two decimals, too few for the slow rates of a charge.
+  Derived,
+  // The file's own values, for a copy of what it says.
+  AsWritten,
+};
+
 // Every whole line of a run file; a damaged line (cut by a crash, junk,
 // binary bytes) is counted and skipped. A line is whole when its line end
 // was written: the last line of a file a crash cut has none. A field is a
@@ -69,9 +81,16 @@ struct LoadedRun {
 // either decimal separator is taken, so a file written under a comma locale
 // reads anywhere. False, with *error saying why, for a path that is no
 // readable regular file or a file without a whole sample line.
-bool LoadRun(const QString& path, LoadedRun* run, QString* error);
-// The same from the file's bytes.
+bool LoadRun(const QString& path, LoadedRun* run, QString* error,
+             RateColumns rates = RateColumns::Derived);
+// The same from the file's bytes, the rates as written.
 bool ParseRun(QByteArrayView bytes, LoadedRun* run);
+
+// The rates of every sample from the current, voltage, temperature and time
+// before it, by the rule of the live measurement (RatePerSecond); a value of
+// the file that is more than their rounding to two decimals stays, as it
+// tells what the samples' rounded times cannot.
+void DeriveRates(LoadedRun& run);
 
 // One line's eleven numbers; false for anything else.
 bool ParseLogLine(QByteArrayView line, std::array<double, kLogFields>* values);

@@ -45,4 +45,7 @@ constexpr Rgb kRunViolet{128, 0, 200};
 constexpr Rgb kTeal{0, 160, 160};
 constexpr Rgb kBrown{140, 80, 20};
 
+// The readout beside a chart's crosshair, pale as a tooltip.
+constexpr Rgb kReadoutBackground{255, 255, 225};
+
 }  // namespace qv

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "acquisition/measurement.h"
 #include "acquisition/run_file.h"
+#include "acquisition/shared_state.h"
 #include "common/clock.h"
 #include "tests/acquisition/hand_run.h"
 #include "tests/support/temp_folder.h"
@@ -197,6 +199,84 @@ TEST_F(RunFile, EitherDecimalSeparatorReadsTheSameValues) {
     EXPECT_EQ(run.skippedLines, 0);
     expectSamplesInOrder(run, bytes.left(40).constData());
   }
+}
+
+// The rates of a file's samples, derived anew where the file only rounds
+// them: sample 0 has none; the file's value stays where it says more.
+TEST_F(RunFile, RatesAreDerivedWhereTheFileOnlyRoundsThem) {
+  struct Case {
+    const char* name;
+    double minutes;                 // of the second sample; the first is at 0
+    double current, voltage, temp;  // of the second; the first has 1, 14, 25
+    std::array<double, 3> written;  // dI/dt, dV/dt, dT/dt of the second
+    std::array<double, 3> read;
+  } cases[] = {
+      {"a slow charge", 0.5, 1, 14.01, 25.05, {0, 0, 0}, {0, 0.01 / 30, 0.05 / 30}},
+      {"rounded up", 0.5, 1.3, 14, 25, {0.01, 0, 0}, {0.3 / 30, 0, 0}},
+      {"falling", 1, 0.4, 13.4, 24.4, {-0.01, -0.01, -0.01}, {-0.01, -0.01, -0.01}},
+      {"one time", 0, 2, 15, 26, {0, 0, 0}, {0, 0, 0}},
+      {"one time, the file's own rates", 0, 2, 15, 26, {0.5, 0.25, 0.02}, {0.5, 0.25, 0.02}},
+      {"more than rounding", 0.5, 1, 14, 25, {0.2, 0.01, -0.03}, {0.2, 0.01, -0.03}},
+  };
+  for (const Case& c : cases) {
+    HandSample first{0, 1, 14, 25, 30, 0, 14};
+    HandSample second{c.minutes, c.current, c.voltage, c.temp, 30, 0, 14};
+    QByteArray bytes = LogLine(first) + LogLine(second);
+    // The rates are the last three fields of the second line.
+    for (int r = 0; r < 3; ++r) {
+      const qsizetype at = bytes.size() - 2 - (3 - r) * 12 + 1;
+      bytes.replace(at, 11, FormatLogValue(c.written[r]).toLatin1());
+    }
+    LoadedRun run;
+    ASSERT_TRUE(ParseRun(bytes, &run)) << c.name;
+    EXPECT_EQ(run.columns[kDVdtField][1], c.written[1]) << c.name << ": parsed as written";
+    DeriveRates(run);
+    const int fields[] = {kDIdtField, kDVdtField, kDTdtField};
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_EQ(run.columns[fields[r]][0], 0) << c.name << ", rate " << r;
+      EXPECT_NEAR(run.columns[fields[r]][1], c.read[r], 1e-12) << c.name << ", rate " << r;
+    }
+  }
+}
+
+// Recorded, written as the recorder writes and read back, a run has the
+// rates it had live; a copy of the file keeps the file's two decimals.
+TEST_F(RunFile, ARunReadBackHasTheRatesItHadLive) {
+  ChannelRecord& c = ChannelData[0];
+  ClearSeries(c);
+  constexpr int kSamples = 40;
+  constexpr double kSeconds = 3;  // whole hundredths of a minute, as the log writes the time
+  for (int k = 0; k < kSamples; ++k) {
+    c.Time[k] = k * kSeconds / 60;
+    c.Current[k] = 2 - 0.01 * (k / 7);
+    c.Voltage[k] = 1.3 + 0.01 * (k / 3);
+    c.Temp[k] = 25 + 0.01 * (k * k / 50);
+    if (k > 0) {
+      c.dIdt[k] = RatePerSecond(c.Current[k - 1], c.Current[k], kSeconds);
+      c.dVdt[k] = RatePerSecond(c.Voltage[k - 1], c.Voltage[k], kSeconds);
+      c.dTdt[k] = RatePerSecond(c.Temp[k - 1], c.Temp[k], kSeconds);
+    }
+  }
+  c.Count = kSamples;
+  QByteArray bytes;
+  for (int k = 0; k < kSamples; ++k)
+    bytes += SampleLine(c, k).toLatin1() + "\r\n";
+  const QString path = write("20240131_120000_1.gra", bytes);
+  LoadedRun run;
+  QString error;
+  ASSERT_TRUE(LoadRun(path, &run, &error)) << error.toStdString();
+  LoadedRun copy;
+  ASSERT_TRUE(LoadRun(path, &copy, &error, RateColumns::AsWritten));
+  bool anyRounded = false;
+  for (const int field : {kDIdtField, kDVdtField, kDTdtField}) {
+    for (int k = 0; k < kSamples; ++k) {
+      const double live = (c.*kLogSeries[field])[k];
+      EXPECT_NEAR(run.columns[field][k], live, 1e-9) << "field " << field << ", sample " << k;
+      EXPECT_EQ(copy.columns[field][k], std::round(live * 100) / 100) << "field " << field;
+      anyRounded = anyRounded || copy.columns[field][k] != live;
+    }
+  }
+  EXPECT_TRUE(anyRounded) << "the file must round some rate for the case to tell";
 }
 
 TEST(RunFileName, StartAndChannelFromTheName) {

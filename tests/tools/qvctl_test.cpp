@@ -601,6 +601,7 @@ TEST_F(QvctlRunFile, NoPortIsOpenedAndNoPortSettingsRead) {
 
 // The table in the user's locale: a Russian one gets ";" and decimal commas,
 // the C locale "," and points; the date-times start at the name's 23:59:30.
+// It copies the file's figures.
 TEST_F(QvctlRunFile, ExportWritesTheTableInTheUsersLocale) {
   const std::vector<HandSample> samples = RestChargeRestDischarge();
   const QString file = runFile(LogLines(samples));
@@ -627,6 +628,8 @@ TEST_F(QvctlRunFile, ExportWritesTheTableInTheUsersLocale) {
     EXPECT_EQ(eighth[0], "2024-02-01 00:14:30") << c.locale;  // 15 minutes after the start
     EXPECT_EQ(c.reading.toDouble(eighth[1 + kVoltageField]), samples[8].voltage) << c.locale;
     EXPECT_EQ(c.reading.toDouble(eighth[1 + kPowerField]), samples[8].power) << c.locale;
+    // The file's rates, as written, though the window derives them anew.
+    EXPECT_EQ(c.reading.toDouble(eighth[1 + kDTdtField]), 0) << c.locale;
   }
 }
 

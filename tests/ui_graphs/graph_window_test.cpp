@@ -3,6 +3,7 @@
 #include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QValueAxis>
 #include <QtTest/QTest>
 #include <algorithm>
@@ -108,10 +109,28 @@ class GraphWindow : public ::testing::Test {
     return shown;
   }
 
+  // The labels an axis shows, as its label format writes them.
+  static QStringList axisLabels(const QValueAxis& axis) {
+    QStringList labels;
+    const double step = axis.tickInterval();
+    const double slack = step * 1e-9;
+    for (double v =
+             std::ceil((axis.min() - axis.tickAnchor()) / step - 1e-9) * step + axis.tickAnchor();
+         v <= axis.max() + slack; v += step)
+      labels << QString::asprintf(axis.labelFormat().toLatin1().constData(), v);
+    return labels;
+  }
+
   // Viewport position of a series point.
   static QPoint pointPosition(GraphChartView& view, QLineSeries* line, int k) {
     const QPointF inChart = view.chart()->mapToPosition(line->at(k), line);
     return view.mapFromScene(view.chart()->mapToScene(inChart));
+  }
+
+  // Channel 0's window with count samples.
+  TFormGra* openWithSamples(int count) {
+    injectSamples(0, count);
+    return open(0);
   }
 
   static void click(GraphChartView& view, QPoint at) {
@@ -124,32 +143,78 @@ class GraphWindow : public ::testing::Test {
   }
 };
 
-// At the size a window first opens with, every axis title is whole and the
-// time labels of a run of seconds do not repeat ("0 0 1 1").
+// At the size a window first opens with, every axis title is whole, every
+// axis shows three labels or more that differ ("0 0 1 1" or a lone "0" tell
+// nothing; a time below 0 never was), and the time's unit is in the corner.
 TEST_F(GraphWindow, TitlesFitAndLabelsDifferAtTheFirstSize) {
   const QSize first = ChildInfo(ChildKind::Gra).firstSize;
-  injectSamples(0, 2);                          // two samples, a quarter of a minute apart
-  std::fill_n(ChannelData[0].Current, 3, 1.0);  // a current that does not change
+  for (const int samples : {1, 2, 40}) {
+    injectSamples(0, samples);                              // a quarter of a minute apart
+    std::fill_n(ChannelData[0].Current, samples + 1, 1.0);  // a current that does not change
+    TFormGra* window = open(0);
+    ASSERT_NE(window, nullptr);
+    // The first size, and the shortest a window placed beside the main one
+    // gets on a small screen.
+    for (const int height : {first.height(), first.height() * 85 / 100}) {
+      window->resize(first.width(), height);
+      QApplication::processEvents();
+      for (int k = 0; k < 9; ++k) {
+        SCOPED_TRACE(testing::Message()
+                     << samples << " samples, height " << height << ", chart " << k + 1);
+        QChart* chart = window->chart(k)->chart();
+        const auto* values = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).first());
+        const auto* time = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).first());
+        const QStringList texts = shownTexts(*window->chart(k));
+        EXPECT_TRUE(texts.contains(values->titleText()))
+            << values->titleText().toStdString() << " shows as " << texts.join(" | ").toStdString();
+        for (const QString& text : texts)
+          EXPECT_FALSE(text.endsWith(QStringLiteral("..."))) << text.toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("мин"))) << texts.join(" | ").toStdString();
+        for (const QValueAxis* axis : {time, values}) {
+          const QStringList labels = axisLabels(*axis);
+          EXPECT_GE(labels.size(), 3) << labels.join(' ').toStdString();
+          EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
+              << labels.join(' ').toStdString();
+        }
+        EXPECT_GE(time->min(), 0);
+      }
+    }
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// A live chart keeps its axes while the samples fit them and grows them in
+// steps; a new run, much shorter, is shown at its own scale.
+TEST_F(GraphWindow, AxesGrowInStepsNotAtEverySample) {
   TFormGra* window = open(0);
   ASSERT_NE(window, nullptr);
-  // The first size, and the shortest a window placed beside the main one
-  // gets on a small screen.
-  for (const int height : {first.height(), first.height() * 85 / 100}) {
-    window->resize(first.width(), height);
-    QApplication::processEvents();
-    for (int k = 0; k < 9; ++k) {
-      QChart* chart = window->chart(k)->chart();
-      const auto* values = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).first());
-      const auto* time = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).first());
-      EXPECT_TRUE(shownTexts(*window->chart(k)).contains(values->titleText()))
-          << values->titleText().toStdString() << " shows as "
-          << shownTexts(*window->chart(k)).join(" | ").toStdString();
-      for (const QString& text : shownTexts(*window->chart(k)))
-        EXPECT_FALSE(text.endsWith(QStringLiteral("..."))) << text.toStdString() << " in " << k;
-      EXPECT_GE(time->tickInterval(), 1.0) << k;
-      EXPECT_GE(values->tickInterval(), 0.01) << k;
-    }
+  QChart* chart = window->chart(1)->chart();
+  const auto* time = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).first());
+  const auto* volts = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).first());
+  ChannelRecord& c = ChannelData[0];
+  int timeChanges = 0;
+  int voltChanges = 0;
+  constexpr int kSamples = 240;  // four hours of a sample a minute
+  for (int k = 0; k < kSamples; ++k) {
+    c.Time[k] = k;
+    c.Voltage[k] = 1.2 + 0.3 * (1 - std::exp(-k / 60.0));
+    c.Count = k + 1;
+    const std::pair shownTime(time->min(), time->max());
+    const std::pair shownVolts(volts->min(), volts->max());
+    window->refreshSeries();
+    ASSERT_LE(time->min(), 0);
+    ASSERT_GE(time->max(), c.Time[k]);
+    ASSERT_LE(volts->min(), c.Voltage[0]);
+    ASSERT_GE(volts->max(), c.Voltage[k]);
+    timeChanges += shownTime != std::pair(time->min(), time->max());
+    voltChanges += shownVolts != std::pair(volts->min(), volts->max());
   }
+  EXPECT_LE(timeChanges, 10);
+  EXPECT_LE(voltChanges, 10);
+  c.Count = 3;  // a new run
+  window->refreshSeries();
+  EXPECT_LE(time->max(), 10);
 }
 
 TEST_F(GraphWindow, EachKindOpensItsChannelAndClosesAtTheTickAfterItsMenuItem) {
@@ -303,7 +368,7 @@ TEST_F(GraphWindow, CountBeyondTheSeriesShowsAllOfThemAndNoMore) {
   }
   auto* bottom =
       qobject_cast<QValueAxis*>(window->chart(0)->chart()->axes(Qt::Horizontal).value(0));
-  EXPECT_EQ(bottom->max(), last.x());
+  EXPECT_GE(bottom->max(), last.x());
 }
 
 // With far more samples than pixel columns every line has about two points a
@@ -315,8 +380,11 @@ TEST_F(GraphWindow, LinesFollowThePlotWidthThroughResizeAndZoom) {
   ASSERT_NE(window, nullptr);
   QLineSeries* line = window->series(0);
   QChart* plot = window->chart(0)->chart();
+  const auto* time = qobject_cast<QValueAxis*>(plot->axes(Qt::Horizontal).first());
+  // The columns the samples take: the axis leaves room for more.
   const auto expectTwoPointsAColumn = [&](const char* when) {
-    const double width = plot->plotArea().width();
+    const double width =
+        plot->plotArea().width() * (kSeriesCapacity - 1) * 0.25 / (time->max() - time->min());
     EXPECT_GE(line->count(), 2 * std::floor(width)) << when << ", " << width << " pixels";
     EXPECT_LE(line->count(), 2 * (std::ceil(width) + 1)) << when << ", " << width << " pixels";
   };
@@ -395,8 +463,10 @@ TEST_F(GraphWindow, ClickOnASeriesPointZoomsAndReportsThatSample) {
   QLineSeries* heatSink = series(*window, "Series3");
   const int k = 17;
   click(heat, pointPosition(heat, heatSink, k));
+  // Zoomed at once; the report once no double click can follow.
   EXPECT_EQ(visibleCharts(*window), QList<int>{2});
-  ASSERT_EQ(ShownWindows<TFormAbout>().size(), 1);
+  EXPECT_TRUE(ShownWindows<TFormAbout>().isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<TFormAbout>().size() == 1; }, 3000));
   const QString text = ShownWindows<TFormAbout>()[0]->Memo1->toPlainText();
   EXPECT_TRUE(text.contains("Index =  17.00")) << text.toStdString();
   EXPECT_TRUE(text.contains("Tc(оС)= 408.50")) << text.toStdString();  // sampleValue(3, 17)
@@ -405,7 +475,7 @@ TEST_F(GraphWindow, ClickOnASeriesPointZoomsAndReportsThatSample) {
   // Zoomed now: another point, another window; the first stays.
   QApplication::processEvents();
   click(heat, pointPosition(heat, series(*window, "FastLineSeries2"), 3));
-  ASSERT_EQ(ShownWindows<TFormAbout>().size(), 2);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<TFormAbout>().size() == 2; }, 3000));
   QStringList indexLines;
   for (TFormAbout* report : ShownWindows<TFormAbout>())
     indexLines << report->Memo1->toPlainText().split(u'\n').value(2);
@@ -440,8 +510,9 @@ TEST_F(GraphWindow, ClickOnAReducedLineReportsTheSampleUnderIt) {
     return 0;
   };
   const auto newReport = [&](qsizetype before) {
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return ShownWindows<TFormAbout>().size() == before + 1; }, 3000));
     const QList<TFormAbout*> all = ShownWindows<TFormAbout>();
-    EXPECT_EQ(all.size(), before + 1);
     QStringList texts;
     for (TFormAbout* report : all)
       texts << report->Memo1->toPlainText();
@@ -464,34 +535,72 @@ TEST_F(GraphWindow, ClickOnAReducedLineReportsTheSampleUnderIt) {
   const QString tie = texts.filter("T(оС) =-900.00").value(0);
   EXPECT_TRUE(tie.contains("Index =9001.00")) << texts.join("\n---\n").toStdString();
 
-  // An ordinary point well inside the line.
+  // An ordinary point well inside the line: a pixel holds many samples, and
+  // the report is of one of them, as near in time as a pixel tells.
   const QList<QPointF> points = battery->points();
   const auto inside = std::find_if(points.begin(), points.end(),
                                    [](QPointF p) { return p.x() > 1500 && p.x() < 2000; });
   ASSERT_NE(inside, points.end());
-  const int k = static_cast<int>(inside->x() / 0.25);
+  const int k = static_cast<int>(std::lround(inside->x() / 0.25));
   ASSERT_NE(k, inside - points.begin());
   click(heat, pointPosition(heat, battery, static_cast<int>(inside - points.begin())));
   texts = newReport(2);
   ASSERT_EQ(texts.size(), 3);
-  const QString plain = texts.filter("Index =" + FormatReportNumber(k)).value(0);
-  EXPECT_TRUE(plain.contains("T(оС) =" + FormatReportNumber(sampleValue(2, k))))
-      << k << "\n"
-      << texts.join("\n---\n").toStdString();
+  const auto* time = qobject_cast<QValueAxis*>(heat.chart()->axes(Qt::Horizontal).first());
+  const double samplesAPixel =
+      (time->max() - time->min()) / heat.chart()->plotArea().width() / 0.25;
+  texts.removeAll(tie);
+  texts.removeAll(texts.filter("Index =4321.00").value(0));
+  ASSERT_EQ(texts.size(), 1);
+  const double reported = texts[0].split(u'\n').value(2).mid(7).trimmed().toDouble();
+  EXPECT_LE(std::abs(reported - k), 2 * samplesAPixel) << texts[0].toStdString();
 }
 
-TEST_F(GraphWindow, ClickAwayFromTheLinesOnlyZooms) {
-  injectSamples(0, 40);
-  TFormGra* window = open(0);
+// Anywhere in the plot a click reports the sample nearest in time, however
+// far the line is; beside the plot, or as part of a double click, it only
+// zooms or brings the grid back.
+TEST_F(GraphWindow, AClickAnywhereInThePlotReportsTheSampleNearestInTime) {
+  TFormGra* window = openWithSamples(40);
   ASSERT_NE(window, nullptr);
   GraphChartView& current = *window->chart(0);
-  QLineSeries* line = series(*window, "Series1");
-  // The line rises left to right; its top-left corner is far from it.
-  const QPoint first = pointPosition(current, line, 0);
-  const QPoint last = pointPosition(current, line, 39);
-  click(current, QPoint(first.x(), last.y()));
+  // The line rises left to right; above it, at the time of sample 20.
+  const QPoint atTwenty = pointPosition(current, window->series(0), 20);
+  const QPoint top = pointPosition(current, window->series(0), 39);
+  click(current, QPoint(atTwenty.x(), top.y()));
   EXPECT_EQ(visibleCharts(*window), QList<int>{0});
+  ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<TFormAbout>().size() == 1; }, 3000));
+  EXPECT_TRUE(ShownWindows<TFormAbout>()[0]->Memo1->toPlainText().contains("Index =  20.00"));
+  delete ShownWindows<TFormAbout>()[0];
+
+  QApplication::processEvents();  // zoomed: the plot is larger
+  const QRectF plot = current.chart()->plotArea();
+  const QPoint belowThePlot = current.mapFromScene(
+      current.chart()->mapToScene(QPointF(plot.center().x(), plot.bottom() + 8)));
+  const QPoint inThePlot = current.mapFromScene(current.chart()->mapToScene(plot.center()));
+  click(current, belowThePlot);
+  doubleClick(current, inThePlot);
+  EXPECT_EQ(visibleCharts(*window).size(), 9);
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
   EXPECT_TRUE(ShownWindows<TFormAbout>().isEmpty());
+}
+
+// The mouse over a plot draws a crosshair with the time and the value
+// under it, in the user's decimal separator; off the plot it goes.
+TEST_F(GraphWindow, HoverShowsACrosshairWithTheTimeAndValue) {
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  TFormGra* window = openWithSamples(40);
+  ASSERT_NE(window, nullptr);
+  GraphChartView& voltage = *window->chart(1);
+  QTest::mouseMove(voltage.viewport(), pointPosition(voltage, window->series(1), 12));
+  const QStringList readout = voltage.readoutText().split(u'\n');
+  ASSERT_EQ(readout.size(), 2) << voltage.readoutText().toStdString();
+  EXPECT_TRUE(readout[0].endsWith(" мин")) << readout[0].toStdString();
+  const QLocale russian;
+  // A pixel's worth of either.
+  EXPECT_NEAR(russian.toDouble(readout[0].chopped(4)), 12 * 0.25, 0.1) << readout[0].toStdString();
+  EXPECT_NEAR(russian.toDouble(readout[1]), sampleValue(1, 12), 0.5) << readout[1].toStdString();
+  QTest::mouseMove(voltage.viewport(), QPoint(2, 2));
+  EXPECT_TRUE(voltage.readoutText().isEmpty());
 }
 
 // A charge of a few hours: current tapering, voltage rising, the heat sink

@@ -1,9 +1,10 @@
 // Prints how long the graphs window takes with full series: building it,
 // refilling after a new sample, painting the grid and a zoomed chart, and
-// finding the point under a click.
+// following the mouse with the crosshair.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <cstdio>
 
 #include "acquisition/shared_state.h"
@@ -59,8 +60,12 @@ int main(int argc, char** argv) {
                 window->grab();
               }));
   GraphChartView* chart = window->chart(2);
-  std::printf("point under a click: %.2f ms\n",
-              milliseconds([&] { chart->pointAt(chart->rect().center()); }));
+  std::printf("crosshair under the mouse: %.2f ms\n", milliseconds([&] {
+                QMouseEvent move(QEvent::MouseMove, QPointF(chart->rect().center()),
+                                 chart->mapToGlobal(QPointF(chart->rect().center())), Qt::NoButton,
+                                 Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(chart->viewport(), &move);
+              }));
   delete window;
   return 0;
 }

@@ -127,13 +127,17 @@ TEST_F(RunGraphs, TwoRunsOverlayInEveryChartEachInItsOwnColourFromItsOwnStart) {
       EXPECT_EQ(window->series(q, run)->pen().color(), window->series(0, run)->pen().color());
     }
   }
-  // Each axis takes in both runs.
+  // Each axis takes in both runs, from one round tick to the next: runs read
+  // back are whole, so no room is kept for more.
   auto* time = qobject_cast<QValueAxis*>(window->chart(0)->chart()->axes(Qt::Horizontal).value(0));
   auto* value = qobject_cast<QValueAxis*>(window->chart(0)->chart()->axes(Qt::Vertical).value(0));
   EXPECT_EQ(time->min(), 0);
-  EXPECT_EQ(time->max(), 29 * 0.5);
-  EXPECT_EQ(value->min(), runValue(0, 0, 0));
-  EXPECT_EQ(value->max(), runValue(1, 0, 49));
+  EXPECT_GE(time->max(), 29 * 0.5);
+  EXPECT_LT(time->max(), 29 * 0.5 + time->tickInterval());
+  EXPECT_LE(value->min(), runValue(0, 0, 0));
+  EXPECT_GT(value->min(), runValue(0, 0, 0) - value->tickInterval());
+  EXPECT_GE(value->max(), runValue(1, 0, 49));
+  EXPECT_LT(value->max(), runValue(1, 0, 49) + value->tickInterval());
 
   ASSERT_TRUE(window->legend()->isVisible());
   const QStringList legend = labelTexts(window->legend());
@@ -196,7 +200,7 @@ TEST_F(RunGraphs, AClickOnAPointOfTheSecondRunReportsThatRunsSample) {
   const int k = 37;  // beyond the first run's samples
   QTest::mouseClick(voltage.viewport(), Qt::LeftButton, {},
                     pointPosition(voltage, window->series(1, 1), k));
-  ASSERT_EQ(ShownWindows<TFormAbout>().size(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<TFormAbout>().size() == 1; }, 3000));
   const TFormAbout* report = ShownWindows<TFormAbout>()[0];
   const QString text = report->Memo1->toPlainText();
   EXPECT_TRUE(text.contains("Index =  37.00")) << text.toStdString();
@@ -213,7 +217,7 @@ TEST_F(RunGraphs, AClickOnAPointOfTheSecondRunReportsThatRunsSample) {
   QApplication::processEvents();
   QTest::mouseClick(voltage.viewport(), Qt::LeftButton, {},
                     pointPosition(voltage, window->series(1, 0), 4));
-  ASSERT_EQ(ShownWindows<TFormAbout>().size(), 2);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<TFormAbout>().size() == 2; }, 3000));
   const QStringList titles = {ShownWindows<TFormAbout>()[0]->windowTitle(),
                               ShownWindows<TFormAbout>()[1]->windowTitle()};
   const TFormAbout* first = ShownWindows<TFormAbout>()[titles.indexOf(kFirstName)];
@@ -277,10 +281,54 @@ TEST_F(RunGraphs, ExportsEachRunToTheFileTheUserNames) {
   EXPECT_EQ(messages, QStringList{"Не удалось записать файл " + target});
 }
 
-TEST_F(RunGraphs, ChannelWindowsOfferNoExport) {
-  TFormGra window(0);
-  for (QAction* action : window.actions())
-    EXPECT_FALSE(action->text().startsWith("Экспорт")) << action->text().toStdString();
+// A channel's window exports the channel's run, under the name of its file,
+// once there is a sample to export.
+TEST_F(RunGraphs, AChannelsWindowExportsItsRun) {
+  TempProgramFolder folder;
+  TFormGra window(1);
+  QAction* exportCsv = window.findChild<QAction*>(QStringLiteral("exportCsv1"));
+  ASSERT_NE(exportCsv, nullptr);
+  ASSERT_TRUE(window.actions().contains(exportCsv));
+  EXPECT_FALSE(exportCsv->isEnabled()) << "nothing recorded yet";
+
+  ChannelRecord& c = ChannelData[1];
+  const LoadedRun run = makeRun(kSecondName, 0, 12, 0.5);
+  for (int field = 0; field < kLogFields; ++field)
+    std::copy_n(run.columns[field].constData(), run.count(), c.*kLogSeries[field]);
+  c.Count = run.count();
+  c.StartTime = *run.name.start;
+  c.LogPath = folder.file(kSecondName);
+  window.refreshSeries();
+  ASSERT_TRUE(exportCsv->isEnabled());
+  QString offered;
+  const QString target = folder.file(QStringLiteral("channel.csv"));
+  answerDialog = [&](QDialog& dialog) {
+    auto* files = qobject_cast<QFileDialog*>(&dialog);
+    if (!files)
+      return static_cast<int>(QDialog::Rejected);
+    offered = files->selectedFiles().value(0);
+    files->selectFile(target);
+    return static_cast<int>(QDialog::Accepted);
+  };
+  exportCsv->trigger();
+  EXPECT_TRUE(offered.endsWith("20261212_190005_2.csv")) << offered.toStdString();
+  const QStringList lines = QString::fromUtf8(ReadAll(target)).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 1 + 12);
+  EXPECT_TRUE(lines[1].startsWith("2026-12-12 19:00:05,0.00,1100.0000,")) << lines[1].toStdString();
+  EXPECT_TRUE(messages.isEmpty());
+  ClearSeries(c);
+  c.LogPath.clear();
+}
+
+// A file of the runs' charts is named by when they began, with no file's
+// extension in the middle of its name.
+TEST_F(RunGraphs, PrintedRunsAreNamedByTheirStarts) {
+  EXPECT_EQ(openTwo()->documentName(), "Графики 20261211_083124 20261212_190005");
+  EXPECT_EQ(open({makeRun(kSecondName, 0, 5, 1)})->documentName(), "Графики 20261212_190005");
+  EXPECT_EQ(open({makeRun(QStringLiteral("charge.v2.gra"), 0, 5, 1), makeRun(kFirstName, 1, 5, 1),
+                  makeRun(kFirstName, 1, 5, 1)})
+                ->documentName(),
+            "Графики charge_v2 20261211_083124");
 }
 
 }  // namespace

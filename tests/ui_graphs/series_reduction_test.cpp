@@ -160,6 +160,18 @@ TEST(ReduceToColumns, EachColumnKeepsItsSpanAndEndsOnRandomSeries) {
   }
 }
 
+TEST(SameOnScreen, WithinHalfAPixelOfEachOther) {
+  const QList<QPointF> line = {{0, 0}, {1, 1}, {2, 0.5}};
+  const QSizeF pixels(10, 100);  // a unit of time is 10 pixels, of value 100
+  EXPECT_TRUE(SameOnScreen(line, line, pixels));
+  EXPECT_TRUE(SameOnScreen(line, {{0, 0}, {1.04, 1.004}, {2, 0.5}}, pixels));
+  EXPECT_FALSE(SameOnScreen(line, {{0, 0}, {1.06, 1}, {2, 0.5}}, pixels));
+  EXPECT_FALSE(SameOnScreen(line, {{0, 0}, {1, 1.006}, {2, 0.5}}, pixels));
+  EXPECT_FALSE(SameOnScreen(line, {{0, 0}, {1, 1}}, pixels));
+  EXPECT_FALSE(SameOnScreen({{0, nan}}, {{0, nan}}, pixels))
+      << "a value that is none is drawn anew";
+}
+
 TEST(PixelColumns, ColumnsStartOnWholePixels) {
   const struct {
     double left, width;
@@ -203,6 +215,29 @@ TEST(ClosestSampleIndex, NearestInTimeThenInValue) {
         << c.point.x() << ", " << c.point.y();
   EXPECT_EQ(ClosestSampleIndex(time, values, 0, {0, 10}), -1);
   EXPECT_EQ(ClosestSampleIndex(time, values, 3, {5, 50}), 2);  // only the first three count
+}
+
+// Many samples a pixel: those within the tolerance in time are told apart
+// by their value, so a click on a spike takes the spike.
+TEST(ClosestSampleIndex, WithinTheToleranceTheValueDecides) {
+  std::vector<double> time(100);
+  std::vector<double> values(100);
+  for (int k = 0; k < 100; ++k) {
+    time[k] = k * 0.1;
+    values[k] = k;
+  }
+  values[52] = 500;  // a spike up
+  const struct {
+    QPointF point;
+    double tolerance;
+    int index;
+  } cases[] = {
+      {{5.0, 480}, 0, 50},   {{5.0, 480}, 0.25, 52}, {{5.0, 480}, 0.15, 51}, {{5.0, 47}, 0.25, 48},
+      {{5.04, 0}, 0.25, 48}, {{9.95, 480}, 0.3, 99}, {{-1, 480}, 0.25, 0},   {{5.0, 480}, -1, 50},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ClosestSampleIndex(time.data(), values.data(), 100, c.point, c.tolerance), c.index)
+        << c.point.x() << ", " << c.point.y() << " within " << c.tolerance;
 }
 
 TEST(ClosestSampleIndex, EqualSamplesGiveTheFirst) {

@@ -577,7 +577,9 @@ TEST_F(RunWindowsTest, CtrlPPrintsTheGraphsOnOneLandscapePage) {
   const QString pdf = printToPdf("graphs.pdf");
   ASSERT_TRUE(activate(window));
   QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
-  EXPECT_EQ(printedName, "Графики: " + kCharge);
+  // Named by the run's start: a file dialog takes what follows a dot for an
+  // extension.
+  EXPECT_EQ(printedName, "Графики 20261212_190005");
   EXPECT_EQ(pdfPages(pdf), 1);
   const QString text = pdfText(pdf);
   EXPECT_TRUE(text.contains(kCharge + ", начало 12.12.2026 19:00:05")) << text.toStdString();
@@ -607,9 +609,23 @@ TEST_F(RunWindowsTest, CtrlPPrintsTheGraphsOnOneLandscapePage) {
       EXPECT_GT(spots[k].centre.y(), spots[k - 1].centre.y() + page.height() / 8) << k + 1;
     }
   }
-  // The charts fill the page's width.
+  // The charts fill the page's width, and its height as well: below them is
+  // no more paper than beside them.
   EXPECT_LT(spots[0].centre.x(), page.width() / 3);
   EXPECT_GT(spots[8].centre.x(), page.width() * 2 / 3);
+  int right = 0;
+  int bottom = 0;
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) {
+      if (page.pixelColor(x, y) != Qt::white) {
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  EXPECT_LE(page.height() - bottom, page.width() - right + page.height() / 100)
+      << "page " << page.width() << " x " << page.height() << ", drawn up to " << right << ", "
+      << bottom;
 }
 
 // "Печать" prints the printable window shown or activated last.
@@ -634,7 +650,7 @@ TEST_F(RunWindowsTest, PrintItemPrintsTheWindowInFront) {
   ASSERT_TRUE(activate(graphs));
   ASSERT_TRUE(activate(form.get()));
   form->item("N5")->trigger();
-  EXPECT_EQ(printedName, "Графики: " + kCharge);
+  EXPECT_EQ(printedName, "Графики 20261212_190005");
   EXPECT_TRUE(pdfText(pdf).contains("Емкость (Ач)"));
   EXPECT_EQ(messages.size(), 1);
 }

@@ -34,10 +34,11 @@ bool readable(const QString& path) {
 
 // The run in the file, its warning said; nothing, with *exitCode and one
 // line on stderr, when the file gives no sample.
-std::optional<LoadedRun> loadRun(const QString& path, int* exitCode) {
+std::optional<LoadedRun> loadRun(const QString& path, int* exitCode,
+                                 RateColumns rates = RateColumns::Derived) {
   LoadedRun run;
   QString error;
-  if (!LoadRun(path, &run, &error)) {
+  if (!LoadRun(path, &run, &error, rates)) {
     if (!run.warning().isEmpty())
       error += QStringLiteral(" (") + run.warning() + u')';
     PrintError(error);
@@ -167,7 +168,8 @@ int RunExportCommand(const QStringList& arguments) {
   if (file.startsWith(u'-'))
     return usage(kUsage);
   int exitCode = kExitOk;
-  const std::optional<LoadedRun> run = loadRun(file, &exitCode);
+  // A copy of the file's figures, not the program's view of them.
+  const std::optional<LoadedRun> run = loadRun(file, &exitCode, RateColumns::AsWritten);
   if (!run)
     return exitCode;
   if (!WriteRunCsv(out, run->series(), run->name.start, QLocale())) {

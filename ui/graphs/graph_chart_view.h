@@ -2,40 +2,71 @@
 
 #include <QChartView>
 #include <QPointF>
+#include <QSizeF>
+#include <QTimer>
+#include <functional>
+#include <optional>
 
-class QXYSeries;
+class QGraphicsLineItem;
+class QGraphicsRectItem;
+class QGraphicsSimpleTextItem;
+class QGraphicsTextItem;
 
-// A series point under the mouse: its series, null when no point is within
-// reach, and its coordinates in the series' units.
-struct SeriesPoint {
-  const QXYSeries* series = nullptr;
-  QPointF point;
+// A click in the plot area: where, in the units of the axes, and how many
+// pixels a unit of each axis then was.
+struct PlotClick {
+  QPointF value;
+  QSizeF pixelsPerUnit;
 };
 
-// A chart control that tells a click, with the series point under it, and a
-// double click.
+// A chart control that tells a click, a click in its plot area that is no
+// part of a double click, and a double click; and that follows the mouse
+// over the plot with a crosshair and a readout of the place.
 class GraphChartView : public QChartView {
   Q_OBJECT
 
  public:
   explicit GraphChartView(QWidget* parent = nullptr);
 
-  // The series point nearest to a viewport position.
-  SeriesPoint pointAt(QPoint position) const;
+  // The readout's text of a place in the axes' units.
+  void setReadout(std::function<QString(QPointF)> readout);
+  // What the readout shows; empty while the crosshair is hidden.
+  QString readoutText() const;
+  // A text in the corner left of the bottom axis' numbers and below the left
+  // axis' ones, such as the bottom axis' unit.
+  void setCornerCaption(const QString& text);
 
  signals:
-  // The point is the one under the press, by its coordinates: the series
-  // may be drawn with other points by the release.
-  void clicked(const SeriesPoint& point);
+  // At the release, so that a double click zooms first.
+  void clicked();
+  // Once a double click can no longer follow, with the place as the plot
+  // was at the release.
+  void plotClicked(const PlotClick& click);
   void doubleClicked();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // The point found at the press; a click is a press and a release here.
-  SeriesPoint pressedPoint_;
+  // The place under a viewport position; none outside the plot area.
+  std::optional<PlotClick> plotPlaceAt(QPoint position) const;
+  void buildCrosshair();
+  void showCrosshair(QPoint position);
+  void hideCrosshair();
+  void placeCornerCaption();
+
   bool pressed_ = false;
+  PlotClick pendingClick_;
+  QTimer pendingTimer_;
+  std::function<QString(QPointF)> readout_;
+  QGraphicsLineItem* across_ = nullptr;
+  QGraphicsLineItem* upright_ = nullptr;
+  QGraphicsRectItem* readoutBox_ = nullptr;
+  QGraphicsSimpleTextItem* readoutItem_ = nullptr;
+  QGraphicsTextItem* corner_ = nullptr;
 };

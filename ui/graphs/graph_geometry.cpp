@@ -10,15 +10,6 @@ namespace {
 
 constexpr int kGridSize = 3;
 
-double distanceToSegment(QPointF p, QPointF a, QPointF b) {
-  const QPointF ab = b - a;
-  const double length2 = QPointF::dotProduct(ab, ab);
-  double t = length2 > 0 ? QPointF::dotProduct(p - a, ab) / length2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  const QPointF d = p - (a + t * ab);
-  return std::hypot(d.x(), d.y());
-}
-
 // The span of value(0) .. value(count - 1) by the rules of SeriesRange.
 template <typename Value>
 ValueRange rangeOf(int count, Value value) {
@@ -35,11 +26,7 @@ ValueRange rangeOf(int count, Value value) {
     range.min = std::min(range.min, v);
     range.max = std::max(range.max, v);
   }
-  if (!any)
-    return {};
-  if (range.min == range.max)
-    return {range.min - 1, range.max + 1};
-  return range;
+  return any ? range : ValueRange{};
 }
 
 }  // namespace
@@ -114,24 +101,105 @@ QString AxisLabelFormat(const char* pattern) {
   return QStringLiteral("%.%1f").arg(patternDecimals(pattern));
 }
 
-PointHit NearestPoint(const QList<QPointF>& points, QPointF target, QSizeF pixelsPerUnit,
-                      double tolerance) {
-  const auto toPixels = [&](QPointF v) {
-    return QPointF(v.x() * pixelsPerUnit.width(), v.y() * pixelsPerUnit.height());
-  };
-  const QPointF t = toPixels(target);
-  PointHit best{-1, std::numeric_limits<double>::infinity()};
-  for (qsizetype i = 0; i < points.size(); ++i) {
-    const QPointF a = toPixels(points[i]);
-    const QPointF b = i + 1 < points.size() ? toPixels(points[i + 1]) : a;
-    const double d = distanceToSegment(t, a, b);
-    if (!(d < best.distance))
-      continue;  // also skips NaN
-    const bool nearerA =
-        std::hypot(t.x() - a.x(), t.y() - a.y()) <= std::hypot(t.x() - b.x(), t.y() - b.y());
-    best = {static_cast<int>(nearerA ? i : i + 1), d};
+namespace {
+
+// Steps an axis keeps at least, for three labels.
+constexpr int kLeastSteps = 2;
+// Either side of a single value.
+constexpr double kFlatMargin = 1;
+// How much looser than a fresh fit a shown scale may be.
+constexpr double kLoosest = 4;
+// What a division may be off by when a range ends on a step.
+constexpr double kStepSlack = 1e-9;
+// Between the cursor and the readout.
+constexpr double kReadoutGap = 6;
+
+double spanOf(const ValueRange& r) {
+  return r.max - r.min;
+}
+
+}  // namespace
+
+AxisScale FitScale(const ValueRange& data, double resolution, int ticks, double headroom) {
+  ticks = std::max(ticks, kLeastSteps);
+  double low = data.min;
+  double high = data.max;
+  if (!(high > low)) {
+    low -= kFlatMargin;
+    high += kFlatMargin;
   }
-  if (best.distance > tolerance)
-    return {};
+  const double room = (high - low) * headroom;
+  low -= room;
+  high += room;
+  if (data.min >= 0)
+    low = std::max(low, 0.0);
+  const double step = NiceTickInterval(high - low, resolution, ticks);
+  if (step <= 0)
+    return {data, 0};
+  low = std::floor(low / step + kStepSlack) * step;
+  high = std::ceil(high / step - kStepSlack) * step;
+  high = std::max(high, low + kLeastSteps * step);
+  if (!std::isfinite(low) || !std::isfinite(high))
+    return {data, 0};
+  return {{low, high}, step};
+}
+
+AxisScale TrimToSamples(const AxisScale& scale, const ValueRange& samples) {
+  const double step = scale.tickInterval;
+  if (!(step > 0) || !scale.range.contains(samples))
+    return scale;
+  const double labels =
+      std::floor(samples.max / step + kStepSlack) - std::ceil(samples.min / step - kStepSlack) + 1;
+  if (labels < kLeastSteps + 1)
+    return scale;
+  return {samples, step};
+}
+
+AxisScale SteadyScale(const AxisScale* shown, const ValueRange& data, double resolution, int ticks,
+                      double headroom) {
+  const AxisScale fresh = FitScale(data, resolution, ticks, headroom);
+  const bool keep = shown && shown->tickInterval > 0 && fresh.tickInterval > 0 &&
+                    shown->range.contains(data) &&
+                    spanOf(shown->range) <= kLoosest * spanOf(fresh.range);
+  return keep ? *shown : fresh;
+}
+
+int NearestInPixels(const QList<QPointF>& candidates, QPointF target, QSizeF pixelsPerUnit) {
+  int best = -1;
+  double bestDistance = std::numeric_limits<double>::infinity();
+  for (qsizetype i = 0; i < candidates.size(); ++i) {
+    const QPointF d = candidates[i] - target;
+    const double distance =
+        std::hypot(d.x() * pixelsPerUnit.width(), d.y() * pixelsPerUnit.height());
+    if (distance < bestDistance || (best < 0 && !std::isnan(distance))) {
+      best = static_cast<int>(i);
+      bestDistance = distance;
+    }
+  }
   return best;
+}
+
+QPointF ReadoutPlace(const QRectF& plot, QPointF cursor, QSizeF readout) {
+  double left = cursor.x() + kReadoutGap;
+  if (left + readout.width() > plot.right())
+    left = cursor.x() - kReadoutGap - readout.width();
+  double top = cursor.y() - kReadoutGap - readout.height();
+  if (top < plot.top())
+    top = cursor.y() + kReadoutGap;
+  // A plot too small for either side: inside it as far as it goes.
+  left = std::max(std::min(left, plot.right() - readout.width()), plot.left());
+  top = std::max(std::min(top, plot.bottom() - readout.height()), plot.top());
+  return {left, top};
+}
+
+PrintedCharts PrintLayout(QSizeF page, int chartsHeight, int zoomedChart) {
+  PrintedCharts printed;
+  if (chartsHeight <= 0 || page.isEmpty())
+    return printed;
+  // The charts keep the height they have on the screen, so their texts keep
+  // their size beside the lines; the width is the page's.
+  printed.scale = page.height() / chartsHeight;
+  const QSize units(static_cast<int>(page.width() / printed.scale), chartsHeight);
+  printed.cells = ChartCells(units, zoomedChart);
+  return printed;
 }

@@ -27,10 +27,13 @@ int RecordedCount(const qv::ChannelRecord& channel);
 struct ValueRange {
   double min = 0;
   double max = 1;
+
+  bool operator==(const ValueRange&) const = default;
+  bool contains(const ValueRange& other) const { return min <= other.min && other.max <= max; }
 };
 
-// The span of the first count values, non-finite ones ignored; a single
-// value gets a margin of 1 either side so an axis never collapses.
+// The span of the first count values, non-finite ones ignored; {0, 1} when
+// none is finite.
 ValueRange SeriesRange(const double* values, int count);
 // The same for values that do not decrease, from the first and the last
 // alone; the whole scan when they are not finite or out of order.
@@ -42,19 +45,51 @@ ValueRange Union(const ValueRange& a, const ValueRange& b);
 // read the same; 0 when span is not a usable positive number.
 double NiceTickInterval(double span, double resolution = 0, int ticks = 4);
 
+// What an axis shows: a range from one labelled tick to another.
+struct AxisScale {
+  ValueRange range;
+  double tickInterval = 0;  // 0: the data could not be scaled
+
+  bool operator==(const AxisScale&) const = default;
+};
+
+// The range of an axis over data: from one round tick to another, about
+// `ticks` steps apart and at least two (three labels the resolution tells
+// apart); a single value with a margin of 1 either side; `headroom`, a
+// fraction of the span, added either side for values still to come; never
+// below 0 when the data is not.
+AxisScale FitScale(const ValueRange& data, double resolution, int ticks, double headroom = 0);
+
+// The scale shown kept while it holds the data and is not far looser than a
+// fresh fit: a growing line moves its axis in steps, a new run fits it anew.
+AxisScale SteadyScale(const AxisScale* shown, const ValueRange& data, double resolution, int ticks,
+                      double headroom);
+
+// The axis of a whole run, which takes no more samples, trimmed to its
+// samples so that they fill the plot; left as it is where the trimmed range
+// would show fewer than three labels.
+AxisScale TrimToSamples(const AxisScale& scale, const ValueRange& samples);
+
 // The smallest step a number pattern ("0", "0.00", "#0.00") can show.
 double LabelResolution(const char* pattern);
 
 // The printf form of a number pattern "0", "0.00" or "#0.00".
 QString AxisLabelFormat(const char* pattern);
 
-struct PointHit {
-  int index = -1;  // -1: nothing within reach
-  double distance = 0;
-};
+// Of the candidates, the one nearest to target in pixels, through the scale
+// pixelsPerUnit; -1 for none.
+int NearestInPixels(const QList<QPointF>& candidates, QPointF target, QSizeF pixelsPerUnit);
 
-// The point of a polyline nearest to target, measured in pixels through the
-// scale pixelsPerUnit; a hit on a segment picks its nearer end. Anything
-// farther than tolerance pixels is no hit.
-PointHit NearestPoint(const QList<QPointF>& points, QPointF target, QSizeF pixelsPerUnit,
-                      double tolerance);
+// Where the readout beside a crosshair goes: above and right of the cursor,
+// turned to the other side of it where the plot ends, and inside the plot
+// when the plot is large enough.
+QPointF ReadoutPlace(const QRectF& plot, QPointF cursor, QSizeF readout);
+
+// The charts of a window laid out over a printed page of `page` size: the
+// grid (or the zoomed chart) filling it, in units of a window whose charts
+// are `chartsHeight` high, and the scale from those units to the page.
+struct PrintedCharts {
+  std::array<ChartPlacement, kChartCount> cells;
+  double scale = 1;
+};
+PrintedCharts PrintLayout(QSizeF page, int chartsHeight, int zoomedChart);

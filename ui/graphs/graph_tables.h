@@ -12,6 +12,7 @@ inline constexpr int kQuantityCount = 10;
 inline constexpr int kSeriesLineWidth = 3;
 
 inline constexpr const char* kTimeAxisTitle = "Время (мин)";
+inline constexpr const char* kTimeAxisUnit = "мин";
 inline constexpr const char* kTimeNumberFormat = "0";
 
 struct GraphChartInfo {

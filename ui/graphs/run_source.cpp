@@ -1,5 +1,7 @@
 #include "ui/graphs/run_source.h"
 
+#include <QFileInfo>
+
 #include "common/clock.h"
 #include "ui/graphs/graph_geometry.h"
 
@@ -34,6 +36,22 @@ QString RunSource::name(int run) const {
 QString RunSource::description(int run) const {
   const std::optional<double> begun = start(run);
   return begun ? name(run) + QStringLiteral(", начало ") + StartText(*begun) : name(run);
+}
+
+QString RunSource::fileName(int run) const {
+  return QFileInfo(live() ? ChannelData[channel_].LogPath : runs_[run].path).fileName();
+}
+
+QString RunSource::filesName() const {
+  QStringList parts;
+  for (int run = 0; run < runCount(); ++run) {
+    const std::optional<double> begun = start(run);
+    const QString part = begun ? DaysToDateTime(*begun).toString(QStringLiteral("yyyyMMdd_HHmmss"))
+                               : QFileInfo(name(run)).completeBaseName();
+    parts << QString(part).replace(u'.', u'_');
+  }
+  parts.removeDuplicates();
+  return QStringLiteral("Графики ") + parts.join(u' ');
 }
 
 int RunSource::sampleCount() const {

@@ -28,6 +28,13 @@ class RunSource {
   QString name(int run) const;
   // The name and, when known, when the run began.
   QString description(int run) const;
+  // The file a run is read from or a channel records to; empty for a
+  // channel that records none.
+  QString fileName(int run) const;
+  // A name for a file of the runs: "Графики" and when each began
+  // ("yyyyMMdd_hhmmss"), or the file's name where that is not known; no
+  // dots, which a file dialog would take for an extension.
+  QString filesName() const;
   // Samples of every run together: what moves when there is more to show.
   int sampleCount() const;
 

@@ -88,6 +88,8 @@ void appendColumn(const double* time, const double* values, int first, int last,
   }
 }
 
+constexpr double kHalfPixel = 0.5;
+
 }  // namespace
 
 ColumnGrid PixelColumns(const ValueRange& time, double left, double width) {
@@ -119,7 +121,20 @@ QList<QPointF> ReduceToColumns(const double* time, const double* values, int cou
   return out;
 }
 
-int ClosestSampleIndex(const double* time, const double* values, int count, QPointF point) {
+bool SameOnScreen(const QList<QPointF>& a, const QList<QPointF>& b, QSizeF pixelsPerUnit) {
+  if (a.size() != b.size())
+    return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    const QPointF d = a[i] - b[i];
+    if (!(std::abs(d.x() * pixelsPerUnit.width()) < kHalfPixel &&
+          std::abs(d.y() * pixelsPerUnit.height()) < kHalfPixel))
+      return false;
+  }
+  return true;
+}
+
+int ClosestSampleIndex(const double* time, const double* values, int count, QPointF point,
+                       double timeTolerance) {
   const double t = point.x();
   if (count <= 0 || !std::isfinite(t))
     return -1;
@@ -127,24 +142,23 @@ int ClosestSampleIndex(const double* time, const double* values, int count, QPoi
   const double inf = std::numeric_limits<double>::infinity();
   const double gapAfter = after < count ? time[after] - t : inf;
   const double gapBefore = after > 0 ? t - time[after - 1] : inf;
-  const double nearest = std::min(gapAfter, gapBefore);
-  // Samples of one time are all equally near; the value decides among them.
+  const double reach = std::max(std::min(gapAfter, gapBefore), timeTolerance);
+  // Samples equally near, or too near to tell apart: the value decides. The
+  // gaps are measured as above, so the nearest are always among them.
+  int first = after;
+  while (first > 0 && t - time[first - 1] <= reach)
+    --first;
+  int end = after;
+  while (end < count && time[end] - t <= reach)
+    ++end;
   int best = -1;
   double bestMiss = inf;
-  const auto consider = [&](int k) {
+  for (int k = first; k < end; ++k) {
     const double miss = std::abs(values[k] - point.y());
-    if (best < 0 || miss < bestMiss || (miss == bestMiss && k < best)) {
+    if (best < 0 || miss < bestMiss) {
       best = k;
       bestMiss = std::isnan(miss) ? inf : miss;
     }
-  };
-  if (gapBefore == nearest) {
-    for (int k = after - 1; k >= 0 && time[k] == time[after - 1]; --k)
-      consider(k);
-  }
-  if (gapAfter == nearest) {
-    for (int k = after; k < count && time[k] == time[after]; ++k)
-      consider(k);
   }
   return best;
 }

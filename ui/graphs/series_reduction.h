@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QSizeF>
 
 #include "ui/graphs/graph_geometry.h"
 
@@ -29,7 +30,13 @@ ColumnGrid PixelColumns(const ValueRange& time, double left, double width);
 QList<QPointF> ReduceToColumns(const double* time, const double* values, int count,
                                const ColumnGrid& grid, double flatSpan = 0);
 
+// Whether two lines draw the same: as many points, each within half a pixel
+// of the other's through the scale pixelsPerUnit.
+bool SameOnScreen(const QList<QPointF>& a, const QList<QPointF>& b, QSizeF pixelsPerUnit);
+
 // The index of the sample nearest to point.x() in time, which must not
-// decrease; of samples equally near, the one nearest to point.y() in value,
-// then the first. -1 for no samples or a non-finite time.
-int ClosestSampleIndex(const double* time, const double* values, int count, QPointF point);
+// decrease; of samples as near or within timeTolerance of it (what a pixel
+// cannot tell apart), the one nearest to point.y() in value, then the
+// first. -1 for no samples or a non-finite time.
+int ClosestSampleIndex(const double* time, const double* values, int count, QPointF point,
+                       double timeTolerance = 0);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "acquisition/live_updates.h"
+#include "common/text.h"
 #include "ui/graphs/csv_export.h"
 #include "ui/graphs/graph_chart_view.h"
 #include "ui/graphs/graph_geometry.h"
@@ -37,6 +38,17 @@ constexpr int kBesideTitle = 40;
 // Room a tick label needs along its axis, and the most ticks an axis takes.
 constexpr double kPixelsPerTick = 30;
 constexpr int kMostTicks = 4;
+// Room a live chart keeps for what is still to come, as a fraction of what
+// it shows: time goes on, values drift either way.
+constexpr double kTimeHeadroom = 0.5;
+constexpr double kValueHeadroom = 0.25;
+// Drawings in a row while the axes' labels change the plot area; the
+// labels settle at the second.
+constexpr int kMostDrawings = 3;
+// How far in time, in pixels, a click still takes a sample by its value.
+constexpr double kClickPixels = 1;
+// The time under the crosshair, finer than the axis' whole minutes.
+constexpr const char* kReadoutTimeFormat = "0.00";
 
 // Less spread than this many pixel rows in a column does not show.
 constexpr double kFlatRows = 0.5;
@@ -61,16 +73,16 @@ QValueAxis* newAxis(const char* title, const char* numberFormat, bool titleShown
   return axis;
 }
 
-// The axis spans the data exactly, with its ticks on round values that its
-// labels can tell apart, as many as its length holds without cutting them.
-void setRange(QValueAxis* axis, const ValueRange& range, const char* numberFormat, double length) {
-  axis->setRange(range.min, range.max);
-  const int ticks = std::clamp(static_cast<int>(length / kPixelsPerTick), 1, kMostTicks);
-  const double interval =
-      NiceTickInterval(range.max - range.min, LabelResolution(numberFormat), ticks);
-  if (interval > 0) {
+int tickCount(double length) {
+  return std::clamp(static_cast<int>(length / kPixelsPerTick), 1, kMostTicks);
+}
+
+// Ticks on round values of the scale, labelled from its start.
+void applyScale(QValueAxis* axis, const AxisScale& scale) {
+  axis->setRange(scale.range.min, scale.range.max);
+  if (scale.tickInterval > 0) {
     axis->setTickAnchor(0);
-    axis->setTickInterval(interval);
+    axis->setTickInterval(scale.tickInterval);
     axis->setTickType(QValueAxis::TicksDynamic);
   } else {
     axis->setTickType(QValueAxis::TicksFixed);
@@ -147,24 +159,24 @@ void TFormGra::buildChart(int index) {
   numbers.setNumberOptions(numbers.numberOptions() | QLocale::OmitGroupSeparator);
   plot->setLocale(numbers);
   timeAxes_[index] = newAxis(kTimeAxisTitle, kTimeNumberFormat, false);
+  // The axis' title would take a row from charts that have none to spare:
+  // its unit goes in the corner beside the numbers.
+  view->setCornerCaption(QString::fromUtf8(kTimeAxisUnit));
   valueAxes_[index] = newAxis(info.axisTitle, info.numberFormat, true);
   plot->addAxis(timeAxes_[index], Qt::AlignBottom);
   plot->addAxis(valueAxes_[index], Qt::AlignLeft);
   // A resize or zoom gives the plot other pixel columns.
-  connect(plot, &QChart::plotAreaChanged, this, [this, index, plot] {
-    if (shownCounts_[index] >= 0 && (columnGrid(index) != drawnGrids_[index] ||
-                                     plot->plotArea().height() != drawnHeights_[index]))
+  connect(plot, &QChart::plotAreaChanged, this, [this, index] {
+    if (shownCounts_[index] >= 0 && !drawnForPlot(index))
       drawChart(index);
   });
-  connect(view, &GraphChartView::clicked, this, [this, index](const SeriesPoint& hit) {
-    // Found before the zoom, which draws the series anew.
-    const Line* line = lineOf(hit.series);
-    const int sample = line ? sampleAt(*line, hit.point) : -1;
-    Chart1Click(index);
-    if (sample >= 0)
-      Chart1ClickSeries(sample, line->run);
+  connect(view, &GraphChartView::clicked, this, [this, index] { Chart1Click(index); });
+  connect(view, &GraphChartView::plotClicked, this, [this, index](const PlotClick& click) {
+    if (const auto sample = sampleAt(index, click))
+      Chart1ClickSeries(sample->second, sample->first);
   });
   connect(view, &GraphChartView::doubleClicked, this, &TFormGra::Chart1DblClick);
+  view->setReadout([this, index](QPointF place) { return readout(index, place); });
   charts_[index] = view;
 }
 
@@ -233,8 +245,6 @@ void TFormGra::buildHeader() {
 void TFormGra::buildActions() {
   setContextMenuPolicy(Qt::ActionsContextMenu);
   AddPrintAction(this, *this);
-  if (source_.live())
-    return;
   for (int run = 0; run < source_.runCount(); ++run) {
     // With several runs the item names the file it writes.
     const QString caption = source_.runCount() == 1
@@ -244,6 +254,8 @@ void TFormGra::buildActions() {
     action->setObjectName(QStringLiteral("exportCsv%1").arg(run + 1));
     connect(action, &QAction::triggered, this, [this, run] { exportCsv(run); });
     addAction(action);
+    if (source_.live())
+      exportAction_ = action;
   }
 }
 
@@ -253,6 +265,8 @@ QLineSeries* TFormGra::series(int quantity, int run) const {
 
 void TFormGra::refreshSeries() {
   const int count = source_.sampleCount();
+  if (exportAction_)
+    exportAction_->setEnabled(count > 0);  // a channel that never recorded has nothing
   for (int k = 0; k < kChartCount; ++k) {
     // A hidden chart catches up when it is shown again.
     if (shownCounts_[k] != count && charts_[k]->isVisibleTo(this))
@@ -274,31 +288,93 @@ RunSeries TFormGra::shownRun(int chart, int run) const {
 }
 
 void TFormGra::drawChart(int chart) {
+  // Setting the axes may lay the chart out at once, with another plot area:
+  // that drawing is done after this one, not within it, which would then
+  // put back points reduced for the old area.
+  if (drawing_[chart])
+    return;
+  drawing_[chart] = true;
+  for (int pass = 0; pass < kMostDrawings && (pass == 0 || !drawnForPlot(chart)); ++pass)
+    drawOnce(chart);
+  drawing_[chart] = false;
+}
+
+bool TFormGra::drawnForPlot(int chart) const {
+  return columnGrid(chart) == drawnGrids_[chart] &&
+         charts_[chart]->chart()->plotArea().height() == drawnHeights_[chart];
+}
+
+void TFormGra::drawOnce(int chart) {
+  const std::optional<AxisScale> shownTime = timeScales_[chart];
+  const std::optional<AxisScale> shownValue = valueScales_[chart];
+  rescale(chart, plotArea(chart));
   const ColumnGrid grid = columnGrid(chart);
   drawnGrids_[chart] = grid;
-  const ValueRange range = chartValueRange(chart);
   // A column whose values stay within half a pixel row shows no spread.
+  const ValueRange& range = valueScales_[chart]->range;
   const double rows = charts_[chart]->chart()->plotArea().height();
   const double flatSpan = rows > 0 ? (range.max - range.min) / rows * kFlatRows : 0;
   drawnHeights_[chart] = rows;
-  QList<std::pair<QLineSeries*, QList<QPointF>>> reduced;
+  QList<QList<QPointF>> points;
   for (const Line& line : lines_) {
     const GraphQuantityInfo& info = kGraphQuantities[line.quantity];
     if (info.chart != chart)
       continue;
     const RunSeries run = shownRun(chart, line.run);
-    reduced.append({line.series, ReduceToColumns(run[kTimeField], run[QuantityField(info)],
-                                                 run.count, grid, flatSpan)});
+    points << ReduceToColumns(run[kTimeField], run[QuantityField(info)], run.count, grid, flatSpan);
   }
-  // Emptied first, so that the new ranges do not lay out the old points
-  // once more before the new ones come.
-  for (const auto& line : reduced)
-    line.first->clear();
-  const QRectF area = charts_[chart]->chart()->plotArea();
-  setRange(timeAxes_[chart], shownTimes(chart), kTimeNumberFormat, area.width());
-  setRange(valueAxes_[chart], range, kGraphCharts[chart].numberFormat, area.height());
-  for (const auto& line : reduced)
-    line.first->replace(line.second);
+  replacePoints(chart, points,
+                shownTime != timeScales_[chart] || shownValue != valueScales_[chart]);
+}
+
+void TFormGra::replacePoints(int chart, const QList<QList<QPointF>>& points, bool rescaled) {
+  const QRectF area = plotArea(chart);
+  const ValueRange& time = timeScales_[chart]->range;
+  const ValueRange& value = valueScales_[chart]->range;
+  const QSizeF pixelsPerUnit(area.width() / (time.max - time.min),
+                             area.height() / (value.max - value.min));
+  // Replacing a line lays it out anew, its pen's outline included: the cost
+  // of a tick. A line that would look the same keeps its points.
+  QList<std::pair<QLineSeries*, const QList<QPointF>*>> changed;
+  qsizetype i = 0;
+  for (const Line& line : lines_) {
+    if (kGraphQuantities[line.quantity].chart != chart)
+      continue;
+    const QList<QPointF>& own = points[i++];
+    if (!SameOnScreen(line.series->points(), own, pixelsPerUnit))
+      changed.append({line.series, &own});
+  }
+  // Emptied first, so that new ranges do not lay out the old points once
+  // more before the new ones come.
+  if (rescaled) {
+    for (const auto& line : changed)
+      line.first->clear();
+  }
+  applyScale(timeAxes_[chart], *timeScales_[chart]);
+  applyScale(valueAxes_[chart], *valueScales_[chart]);
+  for (const auto& line : changed)
+    line.first->replace(*line.second);
+}
+
+void TFormGra::rescale(int chart, const QRectF& area) {
+  // A run read back is whole, and a full series takes no more samples: no
+  // room for more.
+  const bool live = source_.live() && source_.sampleCount() < kSeriesCapacity;
+  const auto steady = [](const std::optional<AxisScale>& shown, const ValueRange& samples,
+                         const char* format, double length, double headroom) {
+    return SteadyScale(shown ? &*shown : nullptr, samples, LabelResolution(format),
+                       tickCount(length), headroom);
+  };
+  const ValueRange times = shownTimes(chart);
+  timeScales_[chart] =
+      steady(timeScales_[chart], times, kTimeNumberFormat, area.width(), live ? kTimeHeadroom : 0);
+  const ValueRange values = chartValueRange(chart);
+  valueScales_[chart] = steady(valueScales_[chart], values, kGraphCharts[chart].numberFormat,
+                               area.height(), live ? kValueHeadroom : 0);
+  if (!live) {
+    timeScales_[chart] = TrimToSamples(*timeScales_[chart], times);
+    valueScales_[chart] = TrimToSamples(*valueScales_[chart], values);
+  }
 }
 
 // Before the chart lays itself out: a font set from its own layout signal
@@ -336,27 +412,49 @@ ValueRange TFormGra::shownTimes(int chart) const {
   return range.value_or(ValueRange{});
 }
 
-ColumnGrid TFormGra::columnGrid(int chart) const {
-  QRectF area = charts_[chart]->chart()->plotArea();
+QRectF TFormGra::plotArea(int chart) const {
+  const QRectF area = charts_[chart]->chart()->plotArea();
   // Before its first layout a chart has no plot area; its whole width will
   // do until the layout comes.
-  if (area.width() < 1)
-    area = QRectF(0, 0, charts_[chart]->width(), 0);
-  return PixelColumns(shownTimes(chart), area.left(), area.width());
+  return area.width() < 1 ? QRectF(0, 0, charts_[chart]->width(), 0) : area;
 }
 
-const TFormGra::Line* TFormGra::lineOf(const QXYSeries* series) const {
+ColumnGrid TFormGra::columnGrid(int chart) const {
+  const QRectF area = plotArea(chart);
+  const ValueRange time = timeScales_[chart] ? timeScales_[chart]->range : shownTimes(chart);
+  return PixelColumns(time, area.left(), area.width());
+}
+
+QString TFormGra::readout(int chart, QPointF place) const {
+  const QString time = FormatNumber(QString::fromLatin1(kReadoutTimeFormat), place.x());
+  const QString value =
+      FormatNumber(QString::fromLatin1(kGraphCharts[chart].numberFormat), place.y());
+  return time + QStringLiteral(" мин\n") + value;
+}
+
+std::optional<std::pair<int, int>> TFormGra::sampleAt(int chart, const PlotClick& click) const {
+  // Of each line the sample nearest in time; of those, the nearest on the
+  // screen, which tells overlaid runs apart.
+  QList<QPointF> candidates;
+  QList<std::pair<int, int>> samples;
   for (const Line& line : lines_) {
-    if (line.series == series)
-      return &line;
+    const GraphQuantityInfo& info = kGraphQuantities[line.quantity];
+    if (info.chart != chart)
+      continue;
+    const RunSeries run = shownRun(chart, line.run);
+    const double* values = run[QuantityField(info)];
+    // A pixel's width of time either side: what the click cannot tell apart.
+    const int k = ClosestSampleIndex(run[kTimeField], values, run.count, click.value,
+                                     kClickPixels / click.pixelsPerUnit.width());
+    if (k < 0)
+      continue;
+    candidates << QPointF(run[kTimeField][k], values[k]);
+    samples << std::pair(line.run, k);
   }
-  return nullptr;
-}
-
-int TFormGra::sampleAt(const Line& line, QPointF point) const {
-  const GraphQuantityInfo& info = kGraphQuantities[line.quantity];
-  const RunSeries run = shownRun(info.chart, line.run);
-  return ClosestSampleIndex(run[kTimeField], run[QuantityField(info)], run.count, point);
+  const int nearest = NearestInPixels(candidates, click.value, click.pixelsPerUnit);
+  if (nearest < 0)
+    return std::nullopt;
+  return samples[nearest];
 }
 
 int TFormGra::headerHeight() const {
@@ -376,6 +474,9 @@ void TFormGra::LayoutCharts() {
   header_->setGeometry(0, 0, width(), top);
   const auto placements = ChartCells(QSize(width(), height() - top), zoomedChart());
   for (int k = 0; k < kChartCount; ++k) {
+    // Another size takes as many ticks as it holds.
+    if (placements[k].geometry.size() != charts_[k]->size())
+      timeScales_[k] = valueScales_[k] = std::nullopt;
     fitAxisTitle(k, placements[k].geometry.height());
     charts_[k]->setGeometry(placements[k].geometry.translated(0, top));
     charts_[k]->setVisible(placements[k].visible);
@@ -404,33 +505,45 @@ void TFormGra::Chart1ClickSeries(int sample, int run) {
 }
 
 void TFormGra::exportCsv(int run) {
-  ExportRunCsv(this, source_.series(run), source_.start(run), source_.name(run));
+  const QString file = source_.fileName(run);
+  ExportRunCsv(this, source_.series(run), source_.start(run),
+               file.isEmpty() ? source_.name(run) : file);
 }
 
 QString TFormGra::documentName() const {
-  return windowTitle();
+  return source_.live() ? windowTitle() : source_.filesName();
 }
 
 void TFormGra::print(QPrinter& printer) {
   QPainter painter(&printer);
   const QRect page = painter.viewport();
   const int headingBottom = paintHeading(painter, page);
-  // The charts as the window shows them, scaled to the rest of the page.
-  const int top = headerHeight();
-  const QRect room = page.adjusted(0, headingBottom - page.top(), 0, 0);
-  const double scale =
-      std::min(room.width() / double(width()), room.height() / double(height() - top));
+  printCharts(painter, page.adjusted(0, headingBottom - page.top(), 0, 0));
+}
+
+// The charts laid out anew over the page, drawn there, then laid out for the
+// window again: a chart drawn to another shape keeps its texts' size.
+void TFormGra::printCharts(QPainter& painter, const QRect& room) {
+  const PrintedCharts printed = PrintLayout(room.size(), height() - headerHeight(), zoomedChart());
+  painter.save();
   painter.translate(room.topLeft());
-  painter.scale(scale, scale);
-  painter.translate(0, -top);
+  painter.scale(printed.scale, printed.scale);
   painter.setPen(QPen(Qt::gray, 0));
-  for (GraphChartView* view : charts_) {
-    if (!view->isVisible())
+  for (int k = 0; k < kChartCount; ++k) {
+    const ChartPlacement& cell = printed.cells[k];
+    if (!cell.visible || !charts_[k]->isVisible())
       continue;
+    GraphChartView* view = charts_[k];
+    view->resize(cell.geometry.size());
+    view->chart()->layout()->activate();
     // The scene, not the widget: lines and texts stay lines and texts.
-    view->render(&painter, view->geometry(), view->viewport()->rect());
-    painter.drawRect(view->geometry());
+    view->render(&painter, cell.geometry, view->viewport()->rect());
+    painter.drawRect(cell.geometry);
   }
+  painter.restore();
+  LayoutCharts();
+  for (GraphChartView* view : charts_)
+    view->chart()->layout()->activate();
 }
 
 // A line for each run, in the run's colour when there are several; the

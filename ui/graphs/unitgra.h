@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <array>
+#include <optional>
 
 #include "ui/graphs/graph_tables.h"
 #include "ui/graphs/run_source.h"
@@ -10,11 +11,12 @@
 #include "ui/main/printing.h"
 
 class GraphChartView;
+class QAction;
+struct PlotClick;
 class QLabel;
 class QLineSeries;
 class QPainter;
 class QValueAxis;
-class QXYSeries;
 
 // Nine charts of samples in a 3 x 3 grid, one of them enlarged on a click:
 // the live graphs of a channel (0 or 1), or runs read back from their files,
@@ -50,13 +52,13 @@ class TFormGra : public ChildWindow, public Printable {
   // Shows the samples in every visible chart that shows fewer; every tick
   // does this.
   void refreshSeries();
-  // "Экспорт в CSV..." of a run.
+  // "Экспорт в CSV..." of a run; of a channel, its current or last run.
   void exportCsv(int run);
 
   QString documentName() const override;
   QPageLayout::Orientation pageOrientation() const override { return QPageLayout::Landscape; }
-  // The charts as they are shown, on one page under a heading naming the
-  // runs and their starts or the channel.
+  // The charts as they are shown, filling one page under a heading naming
+  // the runs and their starts or the channel.
   void print(QPrinter& printer) override;
 
  protected:
@@ -83,8 +85,12 @@ class TFormGra : public ChildWindow, public Printable {
   int headerHeight() const;
   int& zoomedChart();
   void refillChart(int chart, int count);
-  // Draws the shown samples reduced to the chart's pixel columns.
+  // Draws the shown samples reduced to the chart's pixel columns, again
+  // while that changes the plot area.
   void drawChart(int chart);
+  void drawOnce(int chart);
+  // Whether the lines were reduced for the plot area as it is.
+  bool drawnForPlot(int chart) const;
   // A run as a chart shows it: a channel's samples up to the chart's count.
   qv::RunSeries shownRun(int chart, int run) const;
   // The time span of the samples a chart shows.
@@ -92,11 +98,19 @@ class TFormGra : public ChildWindow, public Printable {
   void fitAxisTitle(int chart, int chartHeight);
   // The span of every sample of the chart's series.
   ValueRange chartValueRange(int chart) const;
+  // Each line given its points, where they change what it draws.
+  void replacePoints(int chart, const QList<QList<QPointF>>& points, bool rescaled);
+  // The plot area, or before the first layout the chart's width.
+  QRectF plotArea(int chart) const;
+  // The axes' scales for the samples now shown, steady while they fit.
+  void rescale(int chart, const QRectF& area);
   ColumnGrid columnGrid(int chart) const;
-  // The line a drawn series is; null for none.
-  const Line* lineOf(const QXYSeries* series) const;
-  // The sample a point of a drawn series stands for; -1 for none.
-  int sampleAt(const Line& line, QPointF point) const;
+  // The time and value under the crosshair, in the chart's formats.
+  QString readout(int chart, QPointF place) const;
+  // The run and sample nearest in time to a click, of the line nearest to
+  // it; nothing when the chart shows no sample.
+  std::optional<std::pair<int, int>> sampleAt(int chart, const PlotClick& click) const;
+  void printCharts(QPainter& painter, const QRect& room);
 
   const RunSource source_;
   int ownZoomedChart_ = qv::kNoZoomedChart;  // a channel keeps its own in its record
@@ -107,9 +121,14 @@ class TFormGra : public ChildWindow, public Printable {
   QWidget* header_ = nullptr;
   QWidget* legend_ = nullptr;
   QLabel* notice_ = nullptr;
+  QAction* exportAction_ = nullptr;  // a channel's, enabled while it has samples
   // The sample count each chart shows; -1 before its first filling.
   std::array<int, kChartCount> shownCounts_;
   // The pixel columns each chart's series were reduced to.
   std::array<ColumnGrid, kChartCount> drawnGrids_{};
   std::array<double, kChartCount> drawnHeights_{};
+  std::array<bool, kChartCount> drawing_{};
+  // What each chart's axes show.
+  std::array<std::optional<AxisScale>, kChartCount> timeScales_{};
+  std::array<std::optional<AxisScale>, kChartCount> valueScales_{};
 };
