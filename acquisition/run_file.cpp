@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
@@ -137,7 +138,8 @@ QString LoadedRun::warning() const {
     said << QStringLiteral("пропущено повреждённых строк: %1").arg(skippedLines);
   }
   if (cut)
-    said << QStringLiteral("файл длиннее %1 строк, прочитаны первые %1").arg(kRunLineLimit);
+    said << QStringLiteral("файл длиннее %1 строк, прочитаны только первые %1")
+                .arg(QLocale(QLocale::Russian).toString(kRunLineLimit));
   return said.join(QStringLiteral("; "));
 }
 

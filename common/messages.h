@@ -22,6 +22,8 @@ inline const QString kDemoInsteadOfChargerQuestion = QStringLiteral(
     "Подключено зарядное устройство.\n\n"
     "Перейти в демо режим? Связь с ЗУ будет закрыта, запись с него прекратится.");
 // The program-options field naming the command started when a run ends.
+// The file chooser's filter for a CSV export.
+inline const QString kCsvFileFilter = QStringLiteral("Файлы CSV (*.csv)");
 inline const QString kRunEndCommandText = QStringLiteral("Команда по окончании записи");
 // "Не удалось записать файл " + path.
 QString CannotWriteFileText(const QString& path);

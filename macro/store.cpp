@@ -264,7 +264,7 @@ void DeleteMacro() {
   MacroNameList.Names[--MacroNameList.Count].clear();
   const QString file = ExistingMacroFile(MacroFolder(), name);
   if (!file.isEmpty() && !QFile::remove(MacroFolder() + file)) {
-    ShowMessage(QStringLiteral("Не удалось удалить файл ") + file + u'.');
+    ShowMessage(QStringLiteral("Не удалось удалить файл ") + file);
   }
   editor.Selected = -1;
   editor.SavedMacroText.clear();

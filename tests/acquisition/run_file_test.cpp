@@ -165,7 +165,7 @@ TEST_F(LongRun, ReadsTheFirst50000LinesAndSaysTheFileWasCut) {
   EXPECT_DOUBLE_EQ(run.columns[kTimeField].last(), kRunLineLimit - 1);
   EXPECT_TRUE(run.cut);
   EXPECT_EQ(run.skippedLines, 0) << "lines past the limit are not read";
-  EXPECT_EQ(run.warning(), "файл длиннее 50000 строк, прочитаны первые 50000");
+  EXPECT_EQ(run.warning(), "файл длиннее 50\u00A0000 строк, прочитаны только первые 50\u00A0000");
 }
 
 TEST_F(LongRun, ExactlyTheLimitIsWhole) {
@@ -181,7 +181,8 @@ TEST_F(LongRun, DamagedAndCutAreBothSaid) {
   ASSERT_TRUE(ParseRun("garbage\r\n" + numberedLines(kRunLineLimit + 1), &run));
   EXPECT_EQ(run.count(), kRunLineLimit);
   EXPECT_EQ(run.warning(),
-            "пропущено повреждённых строк: 1; файл длиннее 50000 строк, прочитаны первые 50000");
+            "пропущено повреждённых строк: 1; файл длиннее 50\u00A0000 строк, "
+            "прочитаны только первые 50\u00A0000");
 }
 
 // A file recorded under a Russian locale reads on a machine with a decimal

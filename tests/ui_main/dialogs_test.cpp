@@ -113,7 +113,7 @@ TEST(AboutWindow, TheProgramsOwnFactsAndNoPlaceholders) {
   const QString text = AboutInformationText();
   EXPECT_TRUE(text.contains(QStringLiteral("версия:   2.0, сборка "))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Qt:       ") + QString::fromLatin1(qVersion())));
-  EXPECT_TRUE(text.contains(QStringLiteral("лицензия: MIT")));
+  EXPECT_TRUE(text.contains(QStringLiteral("лицензия: GPL-3+ (Qt Charts); исходный код: MIT")));
   EXPECT_FALSE(text.contains(u'<')) << "a placeholder is left";
 }
 
@@ -157,7 +157,7 @@ TEST(AboutWindow, EveryLineShowsWholeAtTheWindowsSize) {
   EXPECT_EQ(about.Memo1->horizontalScrollBar()->maximum(), 0);
   EXPECT_EQ(about.Memo1->verticalScrollBar()->maximum(), 0);  // the last line too
   EXPECT_TRUE(AboutInformationText().startsWith(
-      QStringLiteral("QV v2.0 (qv20) - программа управления ЗУ QV, сборка ")));
+      QStringLiteral("QV v2.0 (qv20) — программа управления ЗУ QV, сборка ")));
 }
 
 TEST(AboutWindow, EscClosesEvenFromTheText) {

@@ -404,7 +404,7 @@ TEST_F(RunWindowsTest, CtrlCCopiesTheWholeReportTabSeparated) {
 TEST_F(RunWindowsTest, CtrlDFollowsEachRecordingChannelLive) {
   startMainWindow();
   form->item("N22")->trigger();
-  EXPECT_EQ(messages, QStringList{"Ни один канал ещё не записал измерений."});
+  EXPECT_EQ(messages, QStringList{"Записанных измерений пока нет ни по одному каналу."});
   EXPECT_TRUE(reportWindows().isEmpty());
 
   const QList<Sample> samples = handMadeRun();
@@ -633,7 +633,7 @@ TEST_F(RunWindowsTest, PrintItemPrintsTheWindowInFront) {
   ASSERT_TRUE(popplerInstalled()) << "pdftotext is missing: tools/setup.sh installs poppler-utils";
   startMainWindow();
   form->item("N5")->trigger();
-  EXPECT_EQ(messages, QStringList{"Печатать нечего: откройте окно графиков или диагноза."});
+  EXPECT_EQ(messages, QStringList{"Нечего печатать: откройте окно графиков или диагноза."});
 
   TFormGra* graphs = OpenRunGraphs({GraFolder() + kCharge});
   TFormDiag* report = OpenFileReport(GraFolder() + kHandMade);

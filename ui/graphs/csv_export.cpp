@@ -13,8 +13,7 @@ using namespace qv;
 
 void ExportRunCsv(QWidget* parent, const RunSeries& run, std::optional<double> start,
                   const QString& runName) {
-  QFileDialog dialog(parent, QStringLiteral("Экспорт в CSV"), GraFolder(),
-                     QStringLiteral("Таблицы CSV (*.csv)"));
+  QFileDialog dialog(parent, QStringLiteral("Экспорт в CSV"), GraFolder(), kCsvFileFilter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("csv"));
   dialog.selectFile(QFileInfo(runName).completeBaseName() + QStringLiteral(".csv"));

@@ -249,7 +249,7 @@ void TFormGra::buildActions() {
     // With several runs the item names the file it writes.
     const QString caption = source_.runCount() == 1
                                 ? QStringLiteral("Экспорт в CSV...")
-                                : QStringLiteral("Экспорт в CSV: %1...").arg(source_.name(run));
+                                : QStringLiteral("Экспорт в CSV (%1)...").arg(source_.name(run));
     auto* action = new QAction(caption, this);
     action->setObjectName(QStringLiteral("exportCsv%1").arg(run + 1));
     connect(action, &QAction::triggered, this, [this, run] { exportCsv(run); });

@@ -73,9 +73,9 @@ class MacroTextEdit : public QTextEdit {
   // Plain text without the blanks the layout leaves at line ends, for the
   // clipboard and a drag alike: pasted elsewhere, they only get in the way.
   QMimeData* createMimeDataFromSelection() const override {
-    auto* data = new QMimeData;
-    data->setText(WithoutTrailingBlanks(textCursor().selection().toPlainText()));
-    return data;
+    auto* mime = new QMimeData;
+    mime->setText(WithoutTrailingBlanks(textCursor().selection().toPlainText()));
+    return mime;
   }
   void keyReleaseEvent(QKeyEvent* event) override {
     QTextEdit::keyReleaseEvent(event);

@@ -26,7 +26,7 @@ void PrintFrontWindow(QWidget* dialogParent) {
       return;
     }
   }
-  ShowMessage(QStringLiteral("Печатать нечего: откройте окно графиков или диагноза."));
+  ShowMessage(QStringLiteral("Нечего печатать: откройте окно графиков или диагноза."));
 }
 
 QAction* AddPrintAction(QWidget* window, Printable& printable) {

@@ -110,7 +110,7 @@ void TFormCOM::Button1Click() {
   bool ok = false;
   const int port = number.toInt(&ok);
   if (!ok) {
-    ShowMessage(QStringLiteral("\"%1\" - не номер порта").arg(number));
+    ShowMessage(QStringLiteral("«%1» — не номер порта").arg(number));
     return;
   }
   DeviceLink.ChosenPort = port;

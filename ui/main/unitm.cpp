@@ -65,7 +65,7 @@ struct TableItem {
   void (TFormM::*click)() = nullptr;
 };
 
-const QString kRunFileFilter = QStringLiteral("Записи заездов (*.gra)");
+const QString kRunFileFilter = QStringLiteral("Записи заряда и разряда (*.gra)");
 
 // Files of recorded runs the user picks, from GRA/ on; none when cancelled.
 QStringList chooseRunFiles(QWidget* parent, const QString& caption, QFileDialog::FileMode mode) {
@@ -362,9 +362,9 @@ bool TFormM::drawWholePanel() {
   if (!drawn) {
     const QString found = FindPanelPicture();
     ShowMessage(found.isEmpty()
-                    ? QStringLiteral("Не найден файл %1.\n\nИскали в папках\n%2")
+                    ? QStringLiteral("Не найден файл %1.\n\nГде искали:\n%2")
                           .arg(kPanelPictureFile, PanelPictureFolders().join(QLatin1Char('\n')))
-                    : QStringLiteral("Не удалось загрузить картинку %1.").arg(found));
+                    : QStringLiteral("Не удалось загрузить изображение %1.").arg(found));
   }
   showPanel();
   return drawn;

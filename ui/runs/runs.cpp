@@ -80,7 +80,7 @@ QList<TFormDiag*> OpenChannelReports() {
       reports << openChannelReport(channel);
   }
   if (reports.isEmpty())
-    ShowMessage(QStringLiteral("Ни один канал ещё не записал измерений."));
+    ShowMessage(QStringLiteral("Записанных измерений пока нет ни по одному каналу."));
   return reports;
 }
 

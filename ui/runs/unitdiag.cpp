@@ -100,8 +100,7 @@ QString channelOrFileName(const RunSource& source, int channel) {
 
 // The file the user names for a table, from GRA/ on; empty when cancelled.
 QString chooseCsvFile(QWidget* parent, const QString& suggested) {
-  QFileDialog dialog(parent, QStringLiteral("Экспорт в CSV"), GraFolder(),
-                     QStringLiteral("Таблицы CSV (*.csv)"));
+  QFileDialog dialog(parent, QStringLiteral("Экспорт в CSV"), GraFolder(), kCsvFileFilter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("csv"));
   dialog.selectFile(suggested);
@@ -167,7 +166,8 @@ void TFormDiag::build() {
   column->addWidget(new QLabel(QStringLiteral("Фазы")));
   column->addWidget(StringGrid2, 1);
   auto* buttons = new QHBoxLayout;
-  Button1->setToolTip(QStringLiteral("Весь отчёт в буфер обмена, через табуляцию (Ctrl+C)"));
+  Button1->setToolTip(
+      QStringLiteral("Скопировать весь отчёт в буфер обмена (столбцы через табуляцию), Ctrl+C"));
   Button2->setToolTip(QStringLiteral("Итоги и фазы в файл CSV для табличного редактора"));
   Button4->setToolTip(QStringLiteral("Все точки записи в файл CSV, как из окна графиков"));
   for (QPushButton* button : {Button1, Button2, Button4, Button3})
