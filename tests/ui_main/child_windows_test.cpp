@@ -229,6 +229,25 @@ TEST_F(ChildWindows, AFirstStartAndTheStandardLayoutLeaveEveryWindowClear) {
   }
 }
 
+// A window opened before the first tick (a quick hand, a script) goes where
+// the standard arrangement puts it beside the main window's corner, not
+// beside where the main window waits to be framed.
+TEST_F(ChildWindows, AWindowOpenedBeforeTheFirstTickGoesToItsStandardPlace) {
+  startMainWindow();
+  form->move(300, 200);  // where a window manager may first put it
+  for (ChildKind kind : {ChildKind::Dev, ChildKind::Gra})
+    menuItem(kind)->trigger();
+  firstTick();
+  QList<QRect> opened;
+  for (ChildKind kind : {ChildKind::Dev, ChildKind::Gra})
+    opened << ChildWindowInstance(kind)->frameGeometry();
+  form->item("N33")->trigger();
+  QList<QRect> standard;
+  for (ChildKind kind : {ChildKind::Dev, ChildKind::Gra})
+    standard << ChildWindowInstance(kind)->frameGeometry();
+  EXPECT_EQ(opened, standard);
+}
+
 TEST_F(ChildWindows, ProgramClosingClosesAWindowAtItsTick) {
   startMainWindow();
   menuItem(ChildKind::Gra)->trigger();

@@ -291,7 +291,13 @@ void TFormM::placeFirstTime(ChildKind kind) {
 // The menu stays free as the title bar does: a window over it hides it.
 StandardLayout TFormM::standardLayout() const {
   const int head = FrameMargins(*this).top() + menuBar()->geometry().bottom() + 1;
-  return ArrangeStandard(frameGeometry(), head, screen()->availableGeometry(), childFrameMargins());
+  const QRect screenArea = screen()->availableGeometry();
+  // A window opened before the first tick is placed beside where this one
+  // is about to go, not where it waits to be framed.
+  const QRect mainFrame = moveToCornerWhenFramed_ && !FirstTickDone
+                              ? StandardMainFrame(frameGeometry().size(), screenArea)
+                              : frameGeometry();
+  return ArrangeStandard(mainFrame, head, screenArea, childFrameMargins());
 }
 
 // The frame of an open child window, or a guess before the window manager
