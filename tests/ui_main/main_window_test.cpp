@@ -237,7 +237,7 @@ TEST_F(MainWindow, AConnectToASilentPortSaysSoAfterAChargerWasRecognised) {
   EXPECT_EQ(messages, QStringList{"Не удалось установить связь с ЗУ!"});
   EXPECT_EQ(TestHost().portDialogs, dialogsBefore + 1);  // asked once, not again
   EXPECT_FALSE(DeviceLink.PortOpen);
-  EXPECT_TRUE(ChargerState.DeviceIdentified);  // kept, as Part 4.1 says
+  EXPECT_TRUE(ChargerState.DeviceIdentified);  // once set, never cleared
   EXPECT_EQ(statusPanel(0)->text(), "COM off");
   EXPECT_FALSE(timer2()->isActive());
 

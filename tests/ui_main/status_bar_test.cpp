@@ -137,7 +137,7 @@ TEST(Progress, ThePercentageShowsWholeInThePanel) {
     const QRect text = ProgressTextRect(rect, metrics, ProgressText(0.505));
     EXPECT_TRUE(rect.contains(text)) << height;
   }
-  // Where there is room, 4 pixels down as Part 4.3 says.
+  // Where there is room, 4 pixels down as ever.
   EXPECT_EQ(ProgressTextRect(QRect(0, 0, 100, 40), metrics, "50,5%").top(), 4);
 
   // Drawn: the text's lowest row of ink is inside the panel, above its edge.

@@ -73,8 +73,8 @@ QString ProgressText(double progress) {
   return FormatNumber(QStringLiteral("0.0"), progress * 100) + QLatin1Char('%');
 }
 
-// Part 4.3 puts the text's top 4 pixels down, which on a panel as high as
-// the text cut its lower third: 4 pixels where there is room, less where not.
+// The text's top goes 4 pixels down, which on a panel as high as the text
+// cut its lower third: 4 pixels where there is room, less where not.
 QRect ProgressTextRect(const QRect& rect, const QFontMetrics& metrics, const QString& text) {
   const int width = metrics.horizontalAdvance(text);
   const int x = (rect.left() + rect.left() + rect.width() - width) / 2;

@@ -160,8 +160,8 @@ bool TFormMem::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // In pixels: a point size follows the screen's resolution, which the box's
-// width does not. Part 4.1 measures 65 letters "M" against the whole box;
-// a line of the dump against the room for it left the last column cut.
+// width does not. 65 letters "M" measured against the whole box, not a line
+// of the dump against the room for it, left the last column cut.
 void TFormMem::fitFont() {
   QFont font = Memo1->font();
   const QString line(DumpLine(0).size(), u'M');  // as wide as any line in a fixed pitch
