@@ -300,12 +300,14 @@ TEST_F(Qvctl, ARunSurvivesAKilledRecorderAndASilentCharger) {
   ASSERT_TRUE(WaitFor([&] { return lines() >= 6; }, 10000));
   ::kill(static_cast<pid_t>(sim->processId()), SIGSTOP);
   QByteArray said;  // stderr comes in pieces
+  // A screen request on the wire when the charger stops takes its full
+  // time-outs, 16.6 s, before the link counts as lost.
   ASSERT_TRUE(WaitFor(
       [&] {
         said += second.readAllStandardError();
         return said.contains("Нет связи");
       },
-      15000));
+      25000));
   ::kill(static_cast<pid_t>(sim->processId()), SIGCONT);
   const qsizetype before = lines();
   ASSERT_TRUE(WaitFor([&] { return lines() >= before + 3; }, 20000));
