@@ -313,7 +313,7 @@ TEST_F(MacroEditorWindow, ClosingAsksToSaveAChangedText) {
   }
 }
 
-// Issue 19: the question of a closing editor had "Нет" as its default and no
+// The question of a closing editor had "Нет" as its default and no
 // way back; "Отмена" now keeps the editor open with the text as it was.
 TEST_F(MacroEditorWindow, ClosingOffersCancelWhichKeepsTheTextAsItWas) {
   const QString original = templateText(MacroTemplateKind::Pb);
@@ -344,7 +344,7 @@ TEST_F(MacroEditorWindow, ClosingOffersCancelWhichKeepsTheTextAsItWas) {
   EXPECT_TRUE(fileText(QStringLiteral("Pb0.qvml")).contains(QStringLiteral("MUSIC(CLICK);")));
 }
 
-// Issue 19: "Файл / Открыть" did nothing.
+// "Файл / Открыть" did nothing.
 TEST_F(MacroEditorWindow, OpenCopiesTheChosenFileIntoTheFolderAndLoadsIt) {
   QTemporaryDir elsewhere;
   const QString outside = elsewhere.filePath(QStringLiteral("Gel7.qvml"));
@@ -400,7 +400,7 @@ TEST_F(MacroEditorWindow, OpenCopiesTheChosenFileIntoTheFolderAndLoadsIt) {
   EXPECT_TRUE(line(0).startsWith(QStringLiteral("MACRO(A);")));
 }
 
-// Issue 19: "Правка / Вырезать, Копировать, Вставить" did nothing; copied
+// "Правка / Вырезать, Копировать, Вставить" did nothing; copied
 // lines keep the blanks the layout pads them with.
 TEST_F(MacroEditorWindow, EditItemsCutCopyAndPasteWithoutTrailingBlanks) {
   openWith(QStringLiteral("Pb0.qvml"), templateText(MacroTemplateKind::Pb));

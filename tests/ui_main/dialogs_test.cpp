@@ -62,7 +62,7 @@ TEST_F(PortDialog, YesStoresTheChoiceAndCancelStoresNone) {
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
-// Issue 19: the title bar read "Отк... орта" at the design's 177 pixels, and
+// The title bar read "Отк... орта" at the design's 177 pixels, and
 // a COM number said nothing of the device behind it.
 TEST_F(PortDialog, TheCaptionAndEveryDeviceShowWhole) {
   TFormCOM dialog;
@@ -139,8 +139,8 @@ TEST(AboutWindow, InformationTopicsInOrder) {
   EXPECT_EQ(rows, 8);
 }
 
-// Issue 19: the first line was wider than the window, which scrolled
-// sideways; every line shows whole at the specified size and font.
+// The first line was wider than the window, which scrolled sideways: every
+// line shows whole at the window's own size and font.
 TEST(AboutWindow, EveryLineShowsWholeAtTheWindowsSize) {
   InstallFontSubstitutions();
   TFormAbout about;

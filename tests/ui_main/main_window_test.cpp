@@ -207,7 +207,7 @@ TEST_F(MainWindow, CancelledPortChoiceCannotConnect) {
   EXPECT_EQ(messages, QStringList{"Не удалось установить связь с ЗУ!"});
 }
 
-// Issue 19: the connect command went on to the screen request because an
+// The connect command went on to the screen request because an
 // earlier charger had been recognised, asked for a port again and, after
 // "Отмена", the status bar still named the old charger.
 TEST_F(MainWindow, AConnectToASilentPortSaysSoAfterAChargerWasRecognised) {
@@ -399,7 +399,7 @@ TEST_F(MainWindow, MessageBoxesBelongToTheMainWindowWhenNoneIsActive) {
   EXPECT_EQ(parents, (QList<QWidget*>{form.get(), form.get()}));
 }
 
-// Issue 19: Enter in the save question of a closing window discarded the
+// Enter in the save question of a closing window discarded the
 // edits. The three-way question saves on Enter and goes back on Esc.
 TEST_F(MainWindow, AQuestionThatMayBeCalledOffDefaultsToYesAndEscGoesBack) {
   startMainWindow();

@@ -127,7 +127,7 @@ TEST(Progress, TextIsUnclampedAndTheBarClamped) {
   QLocale::setDefault(QLocale::c());
 }
 
-// Issue 19: the percentage's top sat 4 pixels down a panel as high as the
+// The percentage's top sat 4 pixels down a panel as high as the
 // text, which cut its lower third off.
 TEST(Progress, ThePercentageShowsWholeInThePanel) {
   ProgressPanel panel;

@@ -99,7 +99,7 @@ TEST_F(MemoryWindow, AreasSwitchWithoutAnyExchange) {
   EXPECT_EQ(port.opens, 0);
 }
 
-// Issue 19: at the window's first size the dump was drawn about 7 pixels
+// At the window's first size the dump was drawn about 7 pixels
 // high; the font stays "Courier New", at a size a user reads.
 TEST_F(MemoryWindow, TheDumpIsReadableAtTheFirstSize) {
   form->resize(652, 294);
@@ -118,7 +118,7 @@ TEST_F(MemoryWindow, TheDumpIsReadableAtTheFirstSize) {
   EXPECT_EQ(form->Memo1->horizontalScrollBar()->maximum(), 0);
 }
 
-// Issue 19: the group's title lost its first letter to the window's edge,
+// The group's title lost its first letter to the window's edge,
 // and "Прочитать ВСЁ из файла" was cut at both ends.
 TEST_F(MemoryWindow, TheGroupsTitleAndButtonsShowWhole) {
   form->resize(652, 294);

@@ -428,7 +428,7 @@ TEST_F(RunWindowsTest, CtrlDFollowsEachRecordingChannelLive) {
   EXPECT_TRUE(messages.isEmpty());
 }
 
-// Issue 19: after a restart Ctrl+D offered only the channel that had
+// After a restart Ctrl+D offered only the channel that had
 // recorded since; the other channel's last run is in qv20.ini, section RUNS.
 TEST_F(RunWindowsTest, CtrlDAfterARestartOffersEachChannelsCurrentOrLastRun) {
   WriteAll(SettingsFilePath(), "[RUNS]\r\nRun2=" + kCharge.toLatin1() +
@@ -487,7 +487,7 @@ TEST_F(RunWindowsTest, AChannelWithoutARunCannotBeChosen) {
   EXPECT_EQ(report->ChannelBox->currentIndex(), 1);
 }
 
-// Issue 19: "Экспорт в CSV..." of a report wrote the samples; it writes the
+// "Экспорт в CSV..." of a report wrote the samples; it writes the
 // report now, and the samples have a button of their own.
 TEST_F(RunWindowsTest, ExportsTheReportItselfToCsv) {
   QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

@@ -126,7 +126,7 @@ TEST_F(ProgramWindows, ExitWritesTheMaskAndEveryPositionKey) {
     EXPECT_FALSE(open(kind));
 }
 
-// Issue 19: closing the program asked about the editor's edits with "Нет"
+// Closing the program asked about the editor's edits with "Нет"
 // as the default and no way back. Now "Отмена" keeps the program and every
 // window open with the text as it was; the question is asked once.
 TEST_F(ProgramWindows, CancelInTheEditorsSaveQuestionKeepsTheProgramOpen) {

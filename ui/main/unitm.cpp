@@ -397,10 +397,9 @@ void TFormM::N40Click() {
   });
 }
 
-// A charger recognised earlier in the run (DeviceIdentified) lets an
-// unsupported answer through, as the charger's own program did; no answer
-// at all ends this connect whatever answered before: the screen request
-// would only ask for a port again.
+// A charger recognised once (DeviceIdentified is never cleared) lets a later
+// unsupported answer through; no answer at all ends this connect whatever
+// answered before: the screen request would only ask for a port again.
 void TFormM::afterVersionReply(bool answered) {
   if (!answered || !ChargerState.DeviceIdentified) {
     stopCharger();
