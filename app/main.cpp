@@ -12,15 +12,11 @@
 #include "common/stall_meter.h"
 #include "link/port.h"
 #include "sim/demo_port.h"
-#include "ui/graphs/graphs.h"
-#include "ui/instruments/instruments.h"
-#include "ui/macro/macro_editor.h"
-#include "ui/main/artwork.h"
-#include "ui/main/fonts.h"
+#include "ui/artwork/artwork.h"
+#include "ui/artwork/fonts.h"
 #include "ui/main/program_host.h"
 #include "ui/main/unitcom.h"
 #include "ui/main/unitm.h"
-#include "ui/memory/memory_window.h"
 #include "ui/runs/runs.h"
 
 using namespace qv;
@@ -83,11 +79,6 @@ int main(int argc, char** argv) {
   InstallHost(&host);
   installToolkitTranslation(app);
   InstallFontSubstitutions();
-  RegisterInstrumentWindows();
-  RegisterGraphWindows();
-  RegisterMemoryWindow();
-  RegisterMacroEditorWindow();
-  RegisterRunWindows();
   TFormM form;
   if (!form.started())
     return 1;

@@ -1,6 +1,6 @@
 #include "tests/support/window_management.h"
 
-#include "ui/main/child_window.h"
+#include "ui/kit/child_window.h"
 
 void ResetWindowManagement() {
   ProgramClosing = false;

@@ -16,13 +16,12 @@
 #include "tests/support/shown_windows.h"
 #include "tests/support/window_management.h"
 #include "tests/ui_graphs/drawn_lines.h"
+#include "ui/artwork/colours.h"
 #include "ui/graphs/graph_chart_view.h"
-#include "ui/graphs/graphs.h"
 #include "ui/graphs/point_report.h"
 #include "ui/graphs/unitgra.h"
-#include "ui/main/child_window.h"
-#include "ui/main/colours.h"
-#include "ui/main/unitabout.h"
+#include "ui/kit/child_window.h"
+#include "ui/kit/report_window.h"
 
 using namespace qv;
 
@@ -55,19 +54,20 @@ class GraphWindow : public ::testing::Test {
     ResetWindowManagement();
     Settings.GraPos = QStringLiteral("10,10,557,311");
     Settings.Gra2Pos = QStringLiteral("30,30,571,317");
-    RegisterGraphWindows();
   }
   ~GraphWindow() override {
     QLocale::setDefault(QLocale::c());
     for (QWidget* window : QApplication::topLevelWidgets())
       delete window;
-    for (ChildKind kind : kKinds)
-      RegisterChildWindow(kind, {});
     ResetWindowManagement();
   }
 
+  // The channel's "Вид" item, as the main window handles it.
+  static void toggle(int channel) {
+    ToggleChildWindow(kKinds[channel], [channel] { return new TFormGra(channel); });
+  }
   TFormGra* open(int channel) {
-    ToggleChildWindow(kKinds[channel]);
+    toggle(channel);
     auto* window = qobject_cast<TFormGra*>(ChildWindowInstance(kKinds[channel]));
     if (window) {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -226,7 +226,7 @@ TEST_F(GraphWindow, EachKindOpensItsChannelAndClosesAtTheTickAfterItsMenuItem) {
     EXPECT_EQ(window->size(), channel == 0 ? QSize(557, 311) : QSize(571, 317));
   }
   ChildWindowInstance(ChildKind::Gra)->resize(600, 330);
-  ToggleChildWindow(ChildKind::Gra);
+  toggle(0);
   EXPECT_TRUE(QTest::qWaitFor([] { return !ChildWindowFlags[2].open; }, 3000));
   EXPECT_TRUE(Settings.GraPos.endsWith(",600,330")) << Settings.GraPos.toStdString();
   EXPECT_NE(ChildWindowInstance(ChildKind::Gra2), nullptr);
@@ -425,7 +425,7 @@ TEST_F(GraphWindow, ClickZoomsResizeFollowsDoubleClickBringsTheGridBack) {
   EXPECT_EQ(visibleCharts(*window).size(), 9);
   EXPECT_EQ(chart6.geometry(), QRect(233, 266, 233, 133));
   EXPECT_EQ(window->chart(8)->geometry(), QRect(466, 266, 233, 133));
-  EXPECT_TRUE(ShownWindows<TFormAbout>().isEmpty());  // the series are empty
+  EXPECT_TRUE(ShownWindows<ReportWindow>().isEmpty());  // the series are empty
 }
 
 TEST_F(GraphWindow, NarrowWindowShowsNothingUntilAChartIsZoomed) {
@@ -465,9 +465,9 @@ TEST_F(GraphWindow, ClickOnASeriesPointZoomsAndReportsThatSample) {
   click(heat, pointPosition(heat, heatSink, k));
   // Zoomed at once; the report once no double click can follow.
   EXPECT_EQ(visibleCharts(*window), QList<int>{2});
-  EXPECT_TRUE(ShownWindows<TFormAbout>().isEmpty());
-  ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<TFormAbout>().size() == 1; }, 3000));
-  const QString text = ShownWindows<TFormAbout>()[0]->Memo1->toPlainText();
+  EXPECT_TRUE(ShownWindows<ReportWindow>().isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<ReportWindow>().size() == 1; }, 3000));
+  const QString text = ShownWindows<ReportWindow>()[0]->text();
   EXPECT_TRUE(text.contains("Index =  17.00")) << text.toStdString();
   EXPECT_TRUE(text.contains("Tc(оС)= 408.50")) << text.toStdString();  // sampleValue(3, 17)
   EXPECT_TRUE(text.endsWith("Всего точек:40"));
@@ -475,10 +475,10 @@ TEST_F(GraphWindow, ClickOnASeriesPointZoomsAndReportsThatSample) {
   // Zoomed now: another point, another window; the first stays.
   QApplication::processEvents();
   click(heat, pointPosition(heat, series(*window, "FastLineSeries2"), 3));
-  ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<TFormAbout>().size() == 2; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<ReportWindow>().size() == 2; }, 3000));
   QStringList indexLines;
-  for (TFormAbout* report : ShownWindows<TFormAbout>())
-    indexLines << report->Memo1->toPlainText().split(u'\n').value(2);
+  for (ReportWindow* report : ShownWindows<ReportWindow>())
+    indexLines << report->text().split(u'\n').value(2);
   indexLines.sort();
   EXPECT_EQ(indexLines, QStringList({"Index =   3.00", "Index =  17.00"}));
 }
@@ -511,11 +511,11 @@ TEST_F(GraphWindow, ClickOnAReducedLineReportsTheSampleUnderIt) {
   };
   const auto newReport = [&](qsizetype before) {
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return ShownWindows<TFormAbout>().size() == before + 1; }, 3000));
-    const QList<TFormAbout*> all = ShownWindows<TFormAbout>();
+        QTest::qWaitFor([&] { return ShownWindows<ReportWindow>().size() == before + 1; }, 3000));
+    const QList<ReportWindow*> all = ShownWindows<ReportWindow>();
     QStringList texts;
-    for (TFormAbout* report : all)
-      texts << report->Memo1->toPlainText();
+    for (ReportWindow* report : all)
+      texts << report->text();
     texts.sort();
     return texts;
   };
@@ -568,9 +568,9 @@ TEST_F(GraphWindow, AClickAnywhereInThePlotReportsTheSampleNearestInTime) {
   const QPoint top = pointPosition(current, window->series(0), 39);
   click(current, QPoint(atTwenty.x(), top.y()));
   EXPECT_EQ(visibleCharts(*window), QList<int>{0});
-  ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<TFormAbout>().size() == 1; }, 3000));
-  EXPECT_TRUE(ShownWindows<TFormAbout>()[0]->Memo1->toPlainText().contains("Index =  20.00"));
-  delete ShownWindows<TFormAbout>()[0];
+  ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<ReportWindow>().size() == 1; }, 3000));
+  EXPECT_TRUE(ShownWindows<ReportWindow>()[0]->text().contains("Index =  20.00"));
+  delete ShownWindows<ReportWindow>()[0];
 
   QApplication::processEvents();  // zoomed: the plot is larger
   const QRectF plot = current.chart()->plotArea();
@@ -581,7 +581,7 @@ TEST_F(GraphWindow, AClickAnywhereInThePlotReportsTheSampleNearestInTime) {
   doubleClick(current, inThePlot);
   EXPECT_EQ(visibleCharts(*window).size(), 9);
   QTest::qWait(QApplication::doubleClickInterval() + 100);
-  EXPECT_TRUE(ShownWindows<TFormAbout>().isEmpty());
+  EXPECT_TRUE(ShownWindows<ReportWindow>().isEmpty());
 }
 
 // The mouse over a plot draws a crosshair with the time and the value

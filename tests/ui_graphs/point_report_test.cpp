@@ -10,7 +10,7 @@
 #include "acquisition/shared_state.h"
 #include "tests/support/printers.h"
 #include "tests/support/shown_windows.h"
-#include "ui/main/unitabout.h"
+#include "ui/kit/report_window.h"
 
 using namespace qv;
 
@@ -100,7 +100,7 @@ TEST_F(PointReport, ASampleOfARunReadsAsTheChannelsWithTheRunsCount) {
   for (const int index : {-1, 4, 49999})
     EXPECT_TRUE(BuildPointReport(run.series(), index).isEmpty()) << index;
   EXPECT_EQ(ShowPointReport(run.series(), 4), nullptr);
-  EXPECT_TRUE(ShownWindows<TFormAbout>().isEmpty());
+  EXPECT_TRUE(ShownWindows<ReportWindow>().isEmpty());
 }
 
 TEST_F(PointReport, EveryValueLineIsFourteenCharacters) {
@@ -121,25 +121,24 @@ TEST_F(PointReport, IndexOutsideTheSeriesGivesNoTextAndNoWindow) {
     EXPECT_EQ(ShowPointReport(0, index), nullptr) << index;
   }
   EXPECT_TRUE(BuildPointReport(2, 0).isEmpty());
-  EXPECT_TRUE(ShownWindows<TFormAbout>().isEmpty());
+  EXPECT_TRUE(ShownWindows<ReportWindow>().isEmpty());
 }
 
 TEST_F(PointReport, EachReportOpensItsOwnWindowAsASnapshot) {
   ChannelData[0].Count = 10;
   ChannelData[0].Current[3] = 2;
-  TFormAbout* first = ShowPointReport(0, 3);
+  ReportWindow* first = ShowPointReport(0, 3);
   ChannelData[0].Current[3] = 7;
-  TFormAbout* second = ShowPointReport(0, 3);
+  ReportWindow* second = ShowPointReport(0, 3);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(ShownWindows<TFormAbout>().size(), 2);
-  EXPECT_TRUE(first->Memo1->toPlainText().contains("I(А)  =   2.00"));
-  EXPECT_TRUE(second->Memo1->toPlainText().contains("I(А)  =   7.00"));
-  EXPECT_FALSE(first->RichEdit1->isVisible());
+  EXPECT_EQ(ShownWindows<ReportWindow>().size(), 2);
+  EXPECT_TRUE(first->text().contains("I(А)  =   2.00"));
+  EXPECT_TRUE(second->text().contains("I(А)  =   7.00"));
   EXPECT_FALSE(first->isModal());
   first->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(ShownWindows<TFormAbout>(), QList<TFormAbout*>{second});
+  EXPECT_EQ(ShownWindows<ReportWindow>(), QList<ReportWindow*>{second});
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "tests/support/window_management.h"
 #include "ui/graphs/graph_chart_view.h"
 #include "ui/graphs/unitgra.h"
-#include "ui/main/child_window.h"
+#include "ui/kit/child_window.h"
 
 using namespace qv;
 

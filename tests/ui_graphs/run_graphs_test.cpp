@@ -23,9 +23,9 @@
 #include "ui/graphs/graph_chart_view.h"
 #include "ui/graphs/point_report.h"
 #include "ui/graphs/unitgra.h"
-#include "ui/main/child_window.h"
-#include "ui/main/modal.h"
-#include "ui/main/unitabout.h"
+#include "ui/kit/child_window.h"
+#include "ui/kit/modal.h"
+#include "ui/kit/report_window.h"
 
 using namespace qv;
 
@@ -57,12 +57,10 @@ class RunGraphs : public ::testing::Test {
   RunGraphs() {
     InitSharedState();
     ResetWindowManagement();
-    SetChildMenuCheck([this](ChildKind kind, bool) { menuMarks << kind; });
     SetModalRunner([this](QDialog& dialog) { return answerDialog(dialog); });
   }
   ~RunGraphs() override {
     SetModalRunner({});
-    SetChildMenuCheck({});
     ProgramClosing = false;
     for (QWidget* window : QApplication::topLevelWidgets())
       delete window;
@@ -70,6 +68,7 @@ class RunGraphs : public ::testing::Test {
 
   TFormGra* open(QList<LoadedRun> runs) {
     auto* window = new TFormGra(std::move(runs));
+    QObject::connect(window, &ChildWindow::openChanged, [this](bool) { ++menuMarks; });
     window->setGeometry(40, 40, 900, 540);
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -96,7 +95,7 @@ class RunGraphs : public ::testing::Test {
     return view.mapFromScene(view.chart()->mapToScene(inChart));
   }
 
-  QList<ChildKind> menuMarks;
+  int menuMarks = 0;
   QStringList& messages = TestHost().messages;
   std::function<int(QDialog&)> answerDialog = [](QDialog& dialog) {
     dialog.reject();
@@ -200,9 +199,9 @@ TEST_F(RunGraphs, AClickOnAPointOfTheSecondRunReportsThatRunsSample) {
   const int k = 37;  // beyond the first run's samples
   QTest::mouseClick(voltage.viewport(), Qt::LeftButton, {},
                     pointPosition(voltage, window->series(1, 1), k));
-  ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<TFormAbout>().size() == 1; }, 3000));
-  const TFormAbout* report = ShownWindows<TFormAbout>()[0];
-  const QString text = report->Memo1->toPlainText();
+  ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<ReportWindow>().size() == 1; }, 3000));
+  const ReportWindow* report = ShownWindows<ReportWindow>()[0];
+  const QString text = report->text();
   EXPECT_TRUE(text.contains("Index =  37.00")) << text.toStdString();
   EXPECT_TRUE(text.contains("V(В)  =" + FormatReportNumber(runValue(1, 1, k))))
       << text.toStdString();
@@ -217,25 +216,24 @@ TEST_F(RunGraphs, AClickOnAPointOfTheSecondRunReportsThatRunsSample) {
   QApplication::processEvents();
   QTest::mouseClick(voltage.viewport(), Qt::LeftButton, {},
                     pointPosition(voltage, window->series(1, 0), 4));
-  ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<TFormAbout>().size() == 2; }, 3000));
-  const QStringList titles = {ShownWindows<TFormAbout>()[0]->windowTitle(),
-                              ShownWindows<TFormAbout>()[1]->windowTitle()};
-  const TFormAbout* first = ShownWindows<TFormAbout>()[titles.indexOf(kFirstName)];
-  EXPECT_TRUE(
-      first->Memo1->toPlainText().contains("V(В)  =" + FormatReportNumber(runValue(0, 1, 4))));
-  EXPECT_TRUE(first->Memo1->toPlainText().endsWith("Всего точек:30"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<ReportWindow>().size() == 2; }, 3000));
+  const QStringList titles = {ShownWindows<ReportWindow>()[0]->windowTitle(),
+                              ShownWindows<ReportWindow>()[1]->windowTitle()};
+  const ReportWindow* first = ShownWindows<ReportWindow>()[titles.indexOf(kFirstName)];
+  EXPECT_TRUE(first->text().contains("V(В)  =" + FormatReportNumber(runValue(0, 1, 4))));
+  EXPECT_TRUE(first->text().endsWith("Всего точек:30"));
 }
 
 TEST_F(RunGraphs, IsNoneOfTheSixAndAnyNumberMayBeOpenTillTheProgramCloses) {
   TFormGra* first = openTwo();
   TFormGra* second = openTwo();
   EXPECT_FALSE(first->kind().has_value());
-  EXPECT_TRUE(menuMarks.isEmpty());
+  EXPECT_EQ(menuMarks, 0);
   for (const ChildWindowFlagsRecord& flags : ChildWindowFlags)
     EXPECT_FALSE(flags.open);
   EXPECT_EQ(FreeChildWindows(), (QList<ChildWindow*>{first, second}));
   first->close();
-  EXPECT_TRUE(menuMarks.isEmpty());
+  EXPECT_EQ(menuMarks, 0);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(FreeChildWindows(), QList<ChildWindow*>{second});
 

@@ -11,7 +11,7 @@
 #include "macro/compiler.h"
 #include "macro/templates.h"
 #include "ui/help/unithelp.h"
-#include "ui/main/unavailable.h"
+#include "ui/kit/unavailable.h"
 
 using namespace qv;
 

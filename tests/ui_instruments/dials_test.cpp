@@ -10,7 +10,7 @@
 
 #include "acquisition/shared_state.h"
 #include "tests/support/printers.h"
-#include "ui/main/fonts.h"
+#include "ui/artwork/fonts.h"
 
 using namespace qv;
 

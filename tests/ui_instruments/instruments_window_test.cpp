@@ -14,11 +14,10 @@
 #include "tests/support/printers.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/window_management.h"
+#include "ui/artwork/colours.h"
+#include "ui/artwork/fonts.h"
 #include "ui/instruments/dials.h"
-#include "ui/instruments/instruments.h"
 #include "ui/instruments/unitdev.h"
-#include "ui/main/colours.h"
-#include "ui/main/fonts.h"
 
 using namespace qv;
 
@@ -43,15 +42,10 @@ class InstrumentsWindow : public ::testing::TestWithParam<int> {
     InstallFontSubstitutions();
     InitSharedState();
     resetWindows();
-    RegisterInstrumentWindows();
-    SetChildMenuCheck([this](ChildKind kind, bool checked) { menuChecks[kind] = checked; });
   }
   ~InstrumentsWindow() override {
-    for (ChildKind kind : kKinds) {
+    for (ChildKind kind : kKinds)
       delete ChildWindowInstance(kind);
-      RegisterChildWindow(kind, {});
-    }
-    SetChildMenuCheck({});
     resetWindows();
   }
 
@@ -68,8 +62,19 @@ class InstrumentsWindow : public ::testing::TestWithParam<int> {
   int countdown() const { return RedrawCountdown[channel()]; }
 
   // Opened from the menu as the main window does; the timer is left to the test.
+  // The channel's "Вид" item, as the main window handles it, marked as the
+  // window says.
+  void toggle() {
+    ToggleChildWindow(kind(), [this] {
+      auto* window = new TFormDev(channel());
+      const ChildKind each = kind();
+      QObject::connect(window, &ChildWindow::openChanged,
+                       [this, each](bool checked) { menuChecks[each] = checked; });
+      return window;
+    });
+  }
   TFormDev* open() {
-    ToggleChildWindow(kind());
+    toggle();
     auto* window = qobject_cast<TFormDev*>(ChildWindowInstance(kind()));
     if (!window)
       return nullptr;
@@ -188,7 +193,7 @@ TEST_P(InstrumentsWindow, ClosesAtItsTickWhenAskedAndStoresItsPosition) {
   tick(window);
   EXPECT_TRUE(ChildWindowFlags[static_cast<int>(kind())].open);
 
-  ToggleChildWindow(kind());  // the menu item again
+  toggle();  // the menu item again
   tick(window);
   EXPECT_FALSE(ChildWindowFlags[static_cast<int>(kind())].open);
   EXPECT_FALSE(menuChecks[kind()]);

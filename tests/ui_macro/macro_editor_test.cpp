@@ -33,14 +33,13 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_host.h"
 #include "tests/support/window_management.h"
+#include "ui/artwork/fonts.h"
 #include "ui/help/unithelp.h"
-#include "ui/macro/macro_editor.h"
+#include "ui/kit/child_window.h"
+#include "ui/kit/modal.h"
+#include "ui/kit/unavailable.h"
 #include "ui/macro/rich_text.h"
 #include "ui/macro/unitqvml.h"
-#include "ui/main/child_window.h"
-#include "ui/main/fonts.h"
-#include "ui/main/modal.h"
-#include "ui/main/unavailable.h"
 
 using namespace qv;
 
@@ -83,7 +82,6 @@ class MacroEditorWindow : public ::testing::Test {
     CurrentMacroName.clear();
     Settings.QvmlPos = kEditorPosition;
     SetModalRunner([this](QDialog& dialog) { return answerDialog(dialog); });
-    RegisterMacroEditorWindow();
   }
   ~MacroEditorWindow() override {
     answers.clear();
@@ -91,14 +89,16 @@ class MacroEditorWindow : public ::testing::Test {
       form->close();
       delete form.data();
     }
-    RegisterChildWindow(ChildKind::Qvml, {});
     SetModalRunner({});
     ProgramClosing = false;
   }
 
   // As the main window's menu item opens it.
+  static void toggle() {
+    ToggleChildWindow(ChildKind::Qvml, [] { return new TFormQvml; });
+  }
   void open() {
-    ToggleChildWindow(ChildKind::Qvml);
+    toggle();
     form = qobject_cast<TFormQvml*>(ChildWindowInstance(ChildKind::Qvml));
     ASSERT_TRUE(form);
   }
@@ -333,7 +333,7 @@ TEST_F(MacroEditorWindow, ClosingOffersCancelWhichKeepsTheTextAsItWas) {
 
   // The main window's menu item asks the same; "Отмена" keeps it open.
   TestHost().choices = {Answer::Cancel};
-  ToggleChildWindow(ChildKind::Qvml);
+  toggle();
   ASSERT_TRUE(QTest::qWaitFor([] { return !editorFlags().closeRequested; }, 3000));
   EXPECT_TRUE(editorFlags().open);
   EXPECT_EQ(richEdit1()->toPlainText(), edited);

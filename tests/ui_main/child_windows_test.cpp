@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QScreen>
 #include <QtTest/QTest>
 
@@ -7,33 +8,35 @@
 #include "settings/settings.h"
 #include "tests/support/children.h"
 #include "tests/ui_main/main_window_fixture.h"
-#include "ui/main/child_window.h"
-#include "ui/main/window_layout.h"
+#include "ui/kit/child_window.h"
+#include "ui/kit/window_layout.h"
 
 using namespace qv;
 
 namespace {
 
-// Stands in for the real windows: it only records that it was made.
-class TestWindow : public ChildWindow {
+// Notes each of the six as it is made ready to show, in order: once a
+// window.
+class ShownChildren : public QObject {
  public:
-  TestWindow(ChildKind kind, QList<ChildKind>& created) : ChildWindow(kind) { created << kind; }
+  QList<ChildKind> kinds;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const auto* window = qobject_cast<ChildWindow*>(watched);
+    if (event->type() == QEvent::Polish && window && window->kind())
+      kinds << *window->kind();
+    return false;
+  }
 };
 
 class ChildWindows : public MainWindowTest {
  protected:
-  ChildWindows() {
-    for (const ChildWindowInfo& info : kChildWindows) {
-      const ChildKind kind = info.kind;
-      RegisterChildWindow(kind, [this, kind] { return new TestWindow(kind, created); });
-    }
-  }
+  ChildWindows() { qApp->installEventFilter(&shown); }
   ~ChildWindows() override {
-    for (const ChildWindowInfo& info : kChildWindows) {
-      if (ChildWindow* window = ChildWindowInstance(info.kind))
-        delete window;
-      RegisterChildWindow(info.kind, {});
-    }
+    qApp->removeEventFilter(&shown);
+    for (const ChildWindowInfo& info : kChildWindows)
+      delete ChildWindowInstance(info.kind);
   }
 
   ChildWindowFlagsRecord& flags(ChildKind kind) { return ChildWindowFlags[static_cast<int>(kind)]; }
@@ -44,7 +47,8 @@ class ChildWindows : public MainWindowTest {
     return QTest::qWaitFor([&] { return !flags(kind).open; }, 3000);
   }
 
-  QList<ChildKind> created;
+  ShownChildren shown;
+  const QList<ChildKind>& created = shown.kinds;
 };
 
 TEST_F(ChildWindows, MaskOf63ReopensAllSixInOrder) {
@@ -87,25 +91,25 @@ TEST_F(ChildWindows, AWindowOpenedBeforeTheFirstTickIsToggledClosedByIt) {
 }
 
 TEST_F(ChildWindows, ToggleOpensAppliesThePositionAndClosesAtTheNextTick) {
-  Settings.MemPos = "30, 40, 300, 200";
-  WriteAll(SettingsFilePath(), "[COMMON]\r\nMemPos=30, 40, 300, 200\r\n");
+  Settings.MemPos = "30, 40, 640, 300";
+  WriteAll(SettingsFilePath(), "[COMMON]\r\nMemPos=30, 40, 640, 300\r\n");
   startMainWindow();
   menuItem(ChildKind::Mem)->trigger();
   ChildWindow* window = ChildWindowInstance(ChildKind::Mem);
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->geometry(), QRect(30, 40, 300, 200));  // the client area
+  EXPECT_EQ(window->geometry(), QRect(30, 40, 640, 300));  // the client area
   EXPECT_TRUE(menuItem(ChildKind::Mem)->isChecked());
 
-  window->setGeometry(55, 66, 300, 200);
+  window->setGeometry(55, 66, 640, 300);
   menuItem(ChildKind::Mem)->trigger();
-  EXPECT_EQ(Settings.MemPos, "55,66,300,200");  // stored at once
+  EXPECT_EQ(Settings.MemPos, "55,66,640,300");  // stored at once
   EXPECT_TRUE(flags(ChildKind::Mem).closeRequested);
   EXPECT_TRUE(flags(ChildKind::Mem).open);
   EXPECT_TRUE(menuItem(ChildKind::Mem)->isChecked());  // until it really closes
   // Chosen again before the tick: the position again, nothing else.
-  window->setGeometry(57, 68, 300, 200);
+  window->setGeometry(57, 68, 640, 300);
   menuItem(ChildKind::Mem)->trigger();
-  EXPECT_EQ(Settings.MemPos, "57,68,300,200");
+  EXPECT_EQ(Settings.MemPos, "57,68,640,300");
   EXPECT_EQ(created.size(), 1);
 
   EXPECT_TRUE(closesByItself(ChildKind::Mem));

@@ -2,13 +2,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QtTest/QTest>
 
 #include "common/settings_record.h"
 #include "link/device_link.h"
+#include "tests/support/children.h"
 #include "tests/support/link_fixture.h"
-#include "ui/main/fonts.h"
-#include "ui/main/modal.h"
+#include "ui/artwork/fonts.h"
+#include "ui/kit/modal.h"
 #include "ui/main/unitabout.h"
 #include "ui/main/unitcom.h"
 
@@ -149,13 +151,14 @@ TEST(AboutWindow, EveryLineShowsWholeAtTheWindowsSize) {
   EXPECT_EQ(about.size(), QSize(685, 482));
   EXPECT_EQ(about.font().family(), "Courier New");
   EXPECT_EQ(about.font().pixelSize(), 15);
-  const QFontMetrics metrics(about.Memo1->font());
-  const int room = about.Memo1->viewport()->width() -
-                   2 * static_cast<int>(about.Memo1->document()->documentMargin());
+  const auto* memo = Child<QPlainTextEdit>(&about, "Memo1");
+  const QFontMetrics metrics(memo->font());
+  const int room =
+      memo->viewport()->width() - 2 * static_cast<int>(memo->document()->documentMargin());
   for (const QString& line : AboutInformationText().split('\n'))
     EXPECT_LE(metrics.horizontalAdvance(line), room) << line.toStdString();
-  EXPECT_EQ(about.Memo1->horizontalScrollBar()->maximum(), 0);
-  EXPECT_EQ(about.Memo1->verticalScrollBar()->maximum(), 0);  // the last line too
+  EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0);  // the last line too
   EXPECT_TRUE(AboutInformationText().startsWith(
       QStringLiteral("QV v2.0 (qv20) — программа управления ЗУ QV, сборка ")));
 }
@@ -163,31 +166,35 @@ TEST(AboutWindow, EveryLineShowsWholeAtTheWindowsSize) {
 TEST(AboutWindow, EscClosesEvenFromTheText) {
   TFormAbout about;
   about.show();
-  about.Memo1->setFocus();
-  QTest::keyClick(about.Memo1, Qt::Key_Escape);
+  auto* memo = Child<QPlainTextEdit>(&about, "Memo1");
+  memo->setFocus();
+  QTest::keyClick(memo, Qt::Key_Escape);
   EXPECT_FALSE(about.isVisible());
 }
 
 TEST(AboutWindow, ButtonStaysCentred) {
   TFormAbout about;
   about.show();
+  const auto* panel = Child<QWidget>(&about, "Panel1");
+  const auto* button = Child<QPushButton>(&about, "Button1");
   for (int width : {685, 400, 1001}) {
     about.resize(width, 300);
     QCoreApplication::processEvents();
-    EXPECT_EQ(about.Button1->x(), (about.Panel1->width() - 75) / 2) << width;
-    EXPECT_EQ(about.Button1->y(), 12);
+    EXPECT_EQ(button->x(), (panel->width() - 75) / 2) << width;
+    EXPECT_EQ(button->y(), 12);
   }
-  EXPECT_EQ(about.Button1->text(), "Да");
-  EXPECT_FALSE(about.RichEdit1->isVisible());
+  EXPECT_EQ(button->text(), "Да");
+  EXPECT_FALSE(Child<QTextEdit>(&about, "RichEdit1")->isVisible());
   EXPECT_EQ(about.windowTitle(), "О программе");
 }
 
 TEST(AboutWindow, EachReportIsAWindowOfItsOwn) {
-  QPointer<TFormAbout> first = ShowAboutReport("one");
-  QPointer<TFormAbout> second = ShowAboutReport("two");
-  EXPECT_EQ(first->Memo1->toPlainText(), "one");
-  EXPECT_EQ(second->Memo1->toPlainText(), "two");
-  first->Button1->click();
+  QPointer<ReportWindow> first = ShowReport("one");
+  QPointer<ReportWindow> second = ShowReport("two");
+  EXPECT_EQ(first->text(), "one");
+  EXPECT_EQ(second->text(), "two");
+  EXPECT_EQ(first->windowTitle(), "О программе");
+  Child<QPushButton>(first.data(), "Button1")->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull());
   ASSERT_FALSE(second.isNull());
@@ -198,9 +205,8 @@ TEST(AboutWindow, EachReportIsAWindowOfItsOwn) {
 TEST(AboutWindow, InformationOpensModallyFromItsTop) {
   int runs = 0;
   SetModalRunner([&](QDialog& dialog) {
-    auto& about = static_cast<TFormAbout&>(dialog);
-    EXPECT_EQ(about.Memo1->toPlainText(), AboutInformationText());
-    EXPECT_EQ(about.Memo1->textCursor().position(), 0);
+    EXPECT_EQ(static_cast<TFormAbout&>(dialog).text(), AboutInformationText());
+    EXPECT_EQ(Child<QPlainTextEdit>(&dialog, "Memo1")->textCursor().position(), 0);
     ++runs;
     return 0;
   });

@@ -5,8 +5,8 @@
 #include "acquisition/shared_state.h"
 #include "common/settings_record.h"
 #include "link/port.h"
-#include "ui/main/child_window.h"
-#include "ui/main/modal.h"
+#include "ui/kit/child_window.h"
+#include "ui/kit/modal.h"
 
 using namespace qv;
 

@@ -25,13 +25,13 @@
 #include "tests/support/test_host.h"
 #include "tests/support/wait.h"
 #include "tests/ui_main/main_window_fixture.h"
-#include "ui/main/child_window.h"
+#include "ui/kit/child_window.h"
+#include "ui/kit/report_window.h"
+#include "ui/kit/unavailable.h"
 #include "ui/main/front_panel.h"
 #include "ui/main/panel_view.h"
 #include "ui/main/program_host.h"
 #include "ui/main/status_bar.h"
-#include "ui/main/unavailable.h"
-#include "ui/main/unitabout.h"
 
 using namespace qv;
 
@@ -432,7 +432,7 @@ TEST_F(MainWindow, AQuestionThatMayBeCalledOffDefaultsToYesAndEscGoesBack) {
 
 TEST_F(MainWindow, ExitClosesThePointReportsLeftOpen) {
   startMainWindow();
-  QPointer<TFormAbout> report = ShowAboutReport(QStringLiteral("Точка на графике..."));
+  QPointer<ReportWindow> report = ShowReport(QStringLiteral("Точка на графике..."));
   ASSERT_TRUE(report->isVisible());
   closeMainWindow();
   EXPECT_TRUE(report.isNull() || !report->isVisible());

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/main/window_layout.h"
+#include "ui/kit/window_layout.h"
 
 #include <algorithm>
 

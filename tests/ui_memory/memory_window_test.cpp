@@ -25,8 +25,8 @@
 #include "tests/support/test_host.h"
 #include "tests/support/wait.h"
 #include "tests/support/window_management.h"
-#include "ui/main/child_window.h"
-#include "ui/main/fonts.h"
+#include "ui/artwork/fonts.h"
+#include "ui/kit/child_window.h"
 #include "ui/memory/unitmem.h"
 
 using namespace qv;

@@ -1,4 +1,4 @@
-#include "ui/main/artwork.h"
+#include "ui/artwork/artwork.h"
 
 #include <gtest/gtest.h>
 

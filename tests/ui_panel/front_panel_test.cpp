@@ -13,7 +13,7 @@
 #include "tests/support/printers.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_host.h"
-#include "ui/main/fonts.h"
+#include "ui/artwork/fonts.h"
 
 using namespace qv;
 

@@ -25,8 +25,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/ui_main/main_window_fixture.h"
 #include "ui/graphs/unitgra.h"
-#include "ui/main/child_window.h"
-#include "ui/main/run_windows.h"
+#include "ui/kit/child_window.h"
 #include "ui/runs/run_report.h"
 #include "ui/runs/runs.h"
 #include "ui/runs/unitdiag.h"
@@ -92,7 +91,6 @@ const QString kCharge = QStringLiteral("20261212_190005_2.gra");
 class RunWindowsTest : public MainWindowTest {
  protected:
   RunWindowsTest() {
-    RegisterRunWindows();
     WriteAll(GraFolder() + kHandMade, runFileText(handMadeRun()));
     WriteAll(GraFolder() + kCharge, runFileText(chargeRun(240, 1)));
   }
@@ -100,7 +98,6 @@ class RunWindowsTest : public MainWindowTest {
     QLocale::setDefault(QLocale::c());
     for (ChildWindow* window : FreeChildWindows())
       delete window;
-    SetRunWindowOpeners({});
   }
 
   // Answers the next file dialog with these files of GRA/, and notes how it

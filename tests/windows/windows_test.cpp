@@ -11,15 +11,11 @@
 #include "settings/settings.h"
 #include "tests/support/children.h"
 #include "tests/ui_main/main_window_fixture.h"
-#include "ui/graphs/graphs.h"
+#include "ui/artwork/fonts.h"
 #include "ui/graphs/unitgra.h"
-#include "ui/instruments/instruments.h"
 #include "ui/instruments/unitdev.h"
-#include "ui/macro/macro_editor.h"
+#include "ui/kit/child_window.h"
 #include "ui/macro/unitqvml.h"
-#include "ui/main/child_window.h"
-#include "ui/main/fonts.h"
-#include "ui/memory/memory_window.h"
 #include "ui/memory/unitmem.h"
 
 using namespace qv;
@@ -45,10 +41,6 @@ class ProgramWindows : public MainWindowTest {
  protected:
   ProgramWindows() {
     InstallFontSubstitutions();
-    RegisterInstrumentWindows();
-    RegisterGraphWindows();
-    RegisterMemoryWindow();
-    RegisterMacroEditorWindow();
     qApp->installEventFilter(&order);
   }
   ~ProgramWindows() override {

@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "ui/main/artwork.h"
-#include "ui/main/fonts.h"
+#include "ui/artwork/artwork.h"
+#include "ui/artwork/fonts.h"
 
 using namespace qv;
 

@@ -7,7 +7,7 @@
 #include "acquisition/run_export.h"
 #include "common/folders.h"
 #include "common/messages.h"
-#include "ui/main/modal.h"
+#include "ui/kit/modal.h"
 
 using namespace qv;
 

@@ -10,8 +10,8 @@
 #include <QValueAxis>
 #include <optional>
 
+#include "ui/artwork/colours.h"
 #include "ui/graphs/graph_geometry.h"
-#include "ui/main/colours.h"
 
 using namespace qv;
 

@@ -5,7 +5,7 @@
 
 #include "acquisition/shared_state.h"
 #include "common/palette.h"
-#include "ui/main/child_window.h"
+#include "ui/kit/child_window.h"
 
 inline constexpr int kChartCount = 9;
 inline constexpr int kQuantityCount = 10;

@@ -4,7 +4,7 @@
 #include "acquisition/shared_state.h"
 #include "common/text.h"
 #include "ui/graphs/graph_tables.h"
-#include "ui/main/unitabout.h"
+#include "ui/kit/report_window.h"
 
 using namespace qv;
 
@@ -30,8 +30,8 @@ QString reportText(const RunSeries& values, int index, int total) {
   return text;
 }
 
-TFormAbout* showReport(const QString& report) {
-  return report.isEmpty() ? nullptr : ShowAboutReport(report);
+ReportWindow* showReport(const QString& report) {
+  return report.isEmpty() ? nullptr : ShowReport(report);
 }
 
 }  // namespace
@@ -60,10 +60,10 @@ QString BuildPointReport(const RunSeries& run, int index) {
   return reportText(run, index, run.count);
 }
 
-TFormAbout* ShowPointReport(int channel, int index) {
+ReportWindow* ShowPointReport(int channel, int index) {
   return showReport(BuildPointReport(channel, index));
 }
 
-TFormAbout* ShowPointReport(const RunSeries& run, int index) {
+ReportWindow* ShowPointReport(const RunSeries& run, int index) {
   return showReport(BuildPointReport(run, index));
 }

@@ -5,7 +5,7 @@
 namespace qv {
 struct RunSeries;
 }
-class TFormAbout;
+class ReportWindow;
 
 // x with two decimals, right-aligned in exactly 7 characters; a longer
 // number loses its leading characters.
@@ -21,7 +21,7 @@ QString BuildPointReport(int channel, int index);
 // an index outside the run.
 QString BuildPointReport(const qv::RunSeries& run, int index);
 
-// The report in a new About window of its own; null, and no window, for an
+// The report in a new report window of its own; null, and no window, for an
 // index outside the series.
-TFormAbout* ShowPointReport(int channel, int index);
-TFormAbout* ShowPointReport(const qv::RunSeries& run, int index);
+ReportWindow* ShowPointReport(int channel, int index);
+ReportWindow* ShowPointReport(const qv::RunSeries& run, int index);

@@ -15,12 +15,12 @@
 
 #include "acquisition/live_updates.h"
 #include "common/text.h"
+#include "ui/artwork/colours.h"
 #include "ui/graphs/csv_export.h"
 #include "ui/graphs/graph_chart_view.h"
 #include "ui/graphs/graph_geometry.h"
 #include "ui/graphs/point_report.h"
-#include "ui/main/colours.h"
-#include "ui/main/unitabout.h"
+#include "ui/kit/report_window.h"
 
 using namespace qv;
 
@@ -500,7 +500,7 @@ void TFormGra::Chart1ClickSeries(int sample, int run) {
     return;
   }
   // Several reports of several runs: each says whose sample it shows.
-  if (TFormAbout* report = ShowPointReport(source_.series(run), sample))
+  if (ReportWindow* report = ShowPointReport(source_.series(run), sample))
     report->setWindowTitle(source_.name(run));
 }
 

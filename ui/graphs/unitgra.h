@@ -7,8 +7,8 @@
 #include "ui/graphs/graph_tables.h"
 #include "ui/graphs/run_source.h"
 #include "ui/graphs/series_reduction.h"
-#include "ui/main/child_window.h"
-#include "ui/main/printing.h"
+#include "ui/kit/child_window.h"
+#include "ui/kit/printing.h"
 
 class GraphChartView;
 class QAction;

@@ -9,7 +9,7 @@
 
 #include "acquisition/shared_state.h"
 #include "common/text.h"
-#include "ui/main/colours.h"
+#include "ui/artwork/colours.h"
 
 using namespace qv;
 

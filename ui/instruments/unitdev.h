@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/child_window.h"
+#include "ui/kit/child_window.h"
 
 // Ticks of each channel's instruments window until its delayed height fix and
 // redraw; it keeps counting below zero, which means nothing is pending. It

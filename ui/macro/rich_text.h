@@ -4,7 +4,7 @@
 #include <QList>
 
 #include "macro/colours.h"
-#include "ui/main/colours.h"
+#include "ui/artwork/colours.h"
 
 class QTextDocument;
 

@@ -29,11 +29,10 @@
 #include "macro/listing.h"
 #include "macro/store.h"
 #include "ui/help/unithelp.h"
-#include "ui/macro/macro_editor.h"
+#include "ui/kit/modal.h"
+#include "ui/kit/unavailable.h"
 #include "ui/macro/rich_text.h"
 #include "ui/macro/tool_images.h"
-#include "ui/main/modal.h"
-#include "ui/main/unavailable.h"
 
 using namespace qv;
 
@@ -575,8 +574,4 @@ void TFormQvml::showErrors() {
   fillList(ListBox2, MacroErrorList);
   if (CompiledMacro.errorCount > 0)
     ListBox2->show();
-}
-
-void RegisterMacroEditorWindow() {
-  RegisterChildWindow(ChildKind::Qvml, [] { return new TFormQvml; });
 }

@@ -6,7 +6,7 @@
 
 #include "macro/colours.h"
 #include "macro/templates.h"
-#include "ui/main/child_window.h"
+#include "ui/kit/child_window.h"
 
 class QAction;
 class QListWidget;

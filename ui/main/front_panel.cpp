@@ -11,8 +11,8 @@
 #include "common/cp1251.h"
 #include "common/folders.h"
 #include "common/text.h"
-#include "ui/main/artwork.h"
-#include "ui/main/colours.h"
+#include "ui/artwork/artwork.h"
+#include "ui/artwork/colours.h"
 
 using namespace qv;
 

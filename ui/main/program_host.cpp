@@ -4,8 +4,8 @@
 #include <QMessageBox>
 
 #include "common/messages.h"
-#include "ui/main/captions.h"
-#include "ui/main/modal.h"
+#include "ui/kit/captions.h"
+#include "ui/kit/modal.h"
 #include "ui/main/unitcom.h"
 #include "ui/main/unitm.h"
 

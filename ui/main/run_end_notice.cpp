@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QSystemTrayIcon>
 
-#include "ui/main/artwork.h"
-#include "ui/main/captions.h"
+#include "ui/artwork/artwork.h"
+#include "ui/kit/captions.h"
 
 using namespace qv;
 

@@ -1,20 +1,10 @@
 #include "ui/main/unitabout.h"
 
-#include <QApplication>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QScreen>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
-#include "ui/main/modal.h"
+#include "ui/kit/modal.h"
 
 namespace {
-
-constexpr int kClientWidth = 685;
-constexpr int kClientHeight = 482;
-constexpr int kPanelHeight = 42;
-constexpr int kButtonTop = 12;
 
 // The reference of the language's first form, kept with the window but never
 // shown: no opening of the window shows it.
@@ -59,65 +49,16 @@ QString AboutInformationText() {
            QString::fromLatin1(qVersion()));
 }
 
-TFormAbout::TFormAbout(QWidget* parent)
-    : QDialog(parent),
-      Memo1(new QPlainTextEdit(this)),
-      Panel1(new QWidget(this)),
-      Button1(new QPushButton(QStringLiteral("Да"), Panel1)),
-      RichEdit1(new QTextEdit(this)) {
-  setWindowTitle(QStringLiteral("О программе"));
-  QFont font(QStringLiteral("Courier New"));
-  font.setPixelSize(15);
-  setFont(font);
-  resize(kClientWidth, kClientHeight);
-
-  Memo1->setReadOnly(true);
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setPlainText(AboutInformationText());
+TFormAbout::TFormAbout(QWidget* parent) : ReportWindow(parent), RichEdit1(new QTextEdit(this)) {
+  RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
   RichEdit1->setReadOnly(true);
   RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
   RichEdit1->setPlainText(QString::fromUtf8(kEarlyLanguageReference));
   RichEdit1->hide();
-
-  Panel1->setFixedHeight(kPanelHeight);
-  Button1->setFixedSize(75, 25);
-  Button1->move(0, kButtonTop);
-  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(Memo1);
-  layout->addWidget(Panel1);
-
-  if (const QScreen* screen = this->screen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
-}
-
-void TFormAbout::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  Button1->move((Panel1->width() - Button1->width()) / 2, kButtonTop);
+  setText(AboutInformationText());
 }
 
 void ShowAboutInformation(QWidget* parent) {
   TFormAbout about(parent);
   RunModal(about);
-}
-
-TFormAbout* ShowAboutReport(const QString& report) {
-  auto* about = new TFormAbout;
-  about->setAttribute(Qt::WA_DeleteOnClose);
-  about->Memo1->setPlainText(report);
-  about->show();
-  return about;
-}
-
-void CloseAboutReports() {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    auto* about = qobject_cast<TFormAbout*>(window);
-    if (about && about->isVisible() && about->testAttribute(Qt::WA_DeleteOnClose))
-      about->close();
-  }
 }

@@ -11,7 +11,7 @@
 #include "common/settings_record.h"
 #include "link/device_link.h"
 #include "link/port.h"
-#include "ui/main/modal.h"
+#include "ui/kit/modal.h"
 
 using namespace qv;
 

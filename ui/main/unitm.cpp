@@ -26,22 +26,24 @@
 #include "memory/memory_image.h"
 #include "settings/settings.h"
 #include "settings/window_position.h"
+#include "ui/artwork/artwork.h"
 #include "ui/help/unithelp.h"
-#include "ui/main/artwork.h"
-#include "ui/main/captions.h"
-#include "ui/main/child_window.h"
+#include "ui/kit/captions.h"
+#include "ui/kit/child_window.h"
+#include "ui/kit/modal.h"
+#include "ui/kit/printing.h"
+#include "ui/kit/report_window.h"
+#include "ui/kit/unavailable.h"
+#include "ui/kit/window_layout.h"
+#include "ui/main/child_windows.h"
 #include "ui/main/front_panel.h"
-#include "ui/main/modal.h"
 #include "ui/main/panel_view.h"
-#include "ui/main/printing.h"
 #include "ui/main/run_end_notice.h"
-#include "ui/main/run_windows.h"
 #include "ui/main/settings_dialog.h"
 #include "ui/main/status_bar.h"
 #include "ui/main/status_note.h"
-#include "ui/main/unavailable.h"
 #include "ui/main/unitabout.h"
-#include "ui/main/window_layout.h"
+#include "ui/runs/runs.h"
 
 using namespace qv;
 
@@ -135,9 +137,6 @@ TFormM::TFormM()
   connect(runEndNotice_, &RunEndNotice::note, noteLabel, &StatusNote::setRunEndNote);
 
   shownMainWindow = this;
-  SetChildMenuCheck([this](ChildKind kind, bool checked) {
-    item(ChildInfo(kind).menuItem)->setChecked(checked);
-  });
   ClearMemoryImage();
   InitSharedState();
   LoadSettings();
@@ -157,7 +156,6 @@ TFormM::TFormM()
 
 TFormM::~TFormM() {
   poller_->stop();
-  SetChildMenuCheck({});
   shownMainWindow = nullptr;
 }
 
@@ -277,7 +275,15 @@ void TFormM::toggle(ChildKind kind) {
   item(ChildInfo(kind).menuItem)->setChecked(open);
   if (!open)
     placeFirstTime(kind);
-  ToggleChildWindow(kind);
+  ToggleChildWindow(kind, [this, kind] { return createChild(kind); });
+}
+
+// The window, not the click, owns its item's check mark.
+ChildWindow* TFormM::createChild(ChildKind kind) {
+  ChildWindow* window = CreateChildWindow(kind);
+  QAction* menuItem = item(ChildInfo(kind).menuItem);
+  connect(window, &ChildWindow::openChanged, menuItem, &QAction::setChecked);
+  return window;
 }
 
 // A window the user never placed opens at its place in the standard
@@ -507,8 +513,8 @@ void TFormM::N7Click() {
 void TFormM::GRA1Click() {
   const QStringList paths =
       chooseRunFiles(this, QStringLiteral("Открыть файл"), QFileDialog::ExistingFiles);
-  if (!paths.isEmpty() && RunWindows().graphs)
-    RunWindows().graphs(paths);
+  if (!paths.isEmpty())
+    OpenRunGraphs(paths);
 }
 
 void TFormM::N5Click() {
@@ -516,15 +522,14 @@ void TFormM::N5Click() {
 }
 
 void TFormM::N22Click() {
-  if (RunWindows().channelReports)
-    RunWindows().channelReports();
+  OpenChannelReports();
 }
 
 void TFormM::N30Click() {
   const QStringList paths =
       chooseRunFiles(this, QStringLiteral("Диагноз по файлу GRA"), QFileDialog::ExistingFile);
-  if (!paths.isEmpty() && RunWindows().fileReport)
-    RunWindows().fileReport(paths.first());
+  if (!paths.isEmpty())
+    OpenFileReport(paths.first());
 }
 
 void TFormM::N10Click() {
@@ -608,7 +613,7 @@ void TFormM::closeEvent(QCloseEvent* event) {
   Settings.OpenWindowsMask = OpenChildWindowsMask();
   CloseChildWindows();
   // A point report left open would keep the program running.
-  CloseAboutReports();
+  CloseReports();
   CloseHelpWindow();
   // Picture and status bar: the menu bar is no part of the client area
   // where menus live in the frame.

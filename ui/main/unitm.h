@@ -18,6 +18,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QTimer;
+class ChildWindow;
 enum class ChildKind : int;
 struct StandardLayout;
 
@@ -92,6 +93,7 @@ class TFormM : public QMainWindow {
   void buildMenu();
   QAction* addItem(QMenu* menu, const char* name, const QString& caption, const char* shortcut);
   void toggle(ChildKind kind);
+  ChildWindow* createChild(ChildKind kind);
   void showPanel();
   bool drawWholePanel();
   void redrawDisplay();

@@ -16,7 +16,6 @@
 #include "link/device_link.h"
 #include "link/port.h"
 #include "memory/memory_image.h"
-#include "ui/memory/memory_window.h"
 
 using namespace qv;
 
@@ -174,8 +173,4 @@ void TFormMem::fitFont() {
   });
   font.setPixelSize(size);
   Memo1->setFont(font);
-}
-
-void RegisterMemoryWindow() {
-  RegisterChildWindow(ChildKind::Mem, [] { return new TFormMem; });
 }

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "ui/main/child_window.h"
+#include "ui/kit/child_window.h"
 
 class QGroupBox;
 class QPlainTextEdit;

@@ -3,7 +3,6 @@
 #include "common/messages.h"
 #include "ui/graphs/graph_geometry.h"
 #include "ui/graphs/unitgra.h"
-#include "ui/main/run_windows.h"
 #include "ui/runs/unitdiag.h"
 
 using namespace qv;
@@ -48,12 +47,6 @@ TFormDiag* openChannelReport(int channel) {
 }
 
 }  // namespace
-
-void RegisterRunWindows() {
-  SetRunWindowOpeners({[](const QStringList& paths) { OpenRunGraphs(paths); },
-                       [](const QString& path) { OpenFileReport(path); },
-                       [] { OpenChannelReports(); }});
-}
 
 TFormGra* OpenRunGraphs(const QStringList& paths) {
   QList<LoadedRun> runs = loadRuns(paths);

@@ -6,9 +6,6 @@
 class TFormDiag;
 class TFormGra;
 
-// Makes the main window's items for recorded runs open their windows.
-void RegisterRunWindows();
-
 // The runs of these files overlaid in one graphs window. A file that cannot
 // be read or holds no whole line is reported, and nothing opens for it; null
 // when none could be read.

@@ -24,7 +24,7 @@
 #include "common/textfile.h"
 #include "ui/graphs/csv_export.h"
 #include "ui/graphs/graph_geometry.h"
-#include "ui/main/modal.h"
+#include "ui/kit/modal.h"
 
 using namespace qv;
 

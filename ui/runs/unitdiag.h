@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/graphs/run_source.h"
-#include "ui/main/child_window.h"
-#include "ui/main/printing.h"
+#include "ui/kit/child_window.h"
+#include "ui/kit/printing.h"
 #include "ui/runs/run_report.h"
 
 #include <optional>

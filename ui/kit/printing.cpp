@@ -1,12 +1,12 @@
-#include "ui/main/printing.h"
+#include "ui/kit/printing.h"
 
 #include <QAction>
 #include <QPrintDialog>
 #include <QPrinter>
 
 #include "common/messages.h"
-#include "ui/main/child_window.h"
-#include "ui/main/modal.h"
+#include "ui/kit/child_window.h"
+#include "ui/kit/modal.h"
 
 using namespace qv;
 

@@ -1,4 +1,4 @@
-#include "ui/main/modal.h"
+#include "ui/kit/modal.h"
 
 #include <QDialog>
 

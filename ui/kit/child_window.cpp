@@ -1,4 +1,4 @@
-#include "ui/main/child_window.h"
+#include "ui/kit/child_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,57 +7,23 @@
 #include <QShowEvent>
 
 #include "settings/window_position.h"
-#include "ui/main/window_layout.h"
+#include "ui/kit/window_layout.h"
 
 using namespace qv;
 
-const ChildWindowInfo kChildWindows[kChildWindowCount] = {
-    {ChildKind::Dev,
-     "N19",
-     "Приборы 1 канал",
-     "Ctrl+F5",
-     0x20,
-     &SettingsRecord::DevPos,
-     {426, 213}},
-    {ChildKind::Dev2,
-     "N14",
-     "Приборы 2 канал",
-     "Ctrl+F6",
-     0x10,
-     &SettingsRecord::Dev2Pos,
-     {426, 213}},
-    {ChildKind::Gra,
-     "N15",
-     "Графики 1 канал",
-     "Ctrl+F7",
-     0x08,
-     &SettingsRecord::GraPos,
-     {720, 420}},
-    {ChildKind::Gra2,
-     "N34",
-     "Графики 2 канал",
-     "Ctrl+F8",
-     0x04,
-     &SettingsRecord::Gra2Pos,
-     {720, 420}},
-    {ChildKind::Mem, "N31", "Память", "Alt+M", 0x02, &SettingsRecord::MemPos, {652, 294}},
-    {ChildKind::Qvml, "N35", "Редактор QVML", "Alt+R", 0x01, &SettingsRecord::QvmlPos, {787, 395}},
-};
 
 ChildWindowFlagsRecord ChildWindowFlags[kChildWindowCount];
 bool ProgramClosing = false;
 
 namespace {
 
-constexpr int kTickMs = 500;
+int tickMs = 500;
 
 int indexOf(ChildKind kind) {
   return static_cast<int>(kind);
 }
 
-ChildWindowFactory factories[kChildWindowCount];
 QPointer<ChildWindow> instances[kChildWindowCount];
-std::function<void(ChildKind, bool)> menuCheck;
 // Every living child window, the one in front first.
 QList<ChildWindow*> frontOrder;
 // The windows beside the six, oldest first.
@@ -81,9 +47,13 @@ const QWidget* windowShown() {
 
 }  // namespace
 
-const ChildWindowInfo& ChildInfo(ChildKind kind) {
-  return kChildWindows[indexOf(kind)];
+QMargins FrameMargins(const QWidget& window) {
+  const QRect outer = window.frameGeometry();
+  const QRect inner = window.geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
 }
+
 
 ChildWindow::ChildWindow(ChildKind kind, QWidget* parent) : ChildWindow(parent, kind) {}
 
@@ -93,8 +63,8 @@ ChildWindow::ChildWindow(QWidget* parent, std::optional<ChildKind> kind)
     : QWidget(parent, Qt::Window), Timer1(new QTimer(this)), kind_(kind) {
   setAttribute(Qt::WA_DeleteOnClose);
   Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setInterval(kTickMs);
-  connect(Timer1, &QTimer::timeout, this, &ChildWindow::timerTick);
+  Timer1->setInterval(tickMs);
+  connect(Timer1, &QTimer::timeout, this, &ChildWindow::Timer1Timer);
   Timer1->start();
   if (!kind_)
     freeWindows.append(this);
@@ -125,7 +95,7 @@ void ChildWindow::showEvent(QShowEvent* event) {
     // here would move the window by its title bar at every opening.
     const WindowPosition p = ParseWindowPosition(positionSetting(*kind_));
     setGeometry(p.left, p.top, p.width, p.height);
-    CheckChildMenu(*kind_, true);
+    emit openChanged(true);
   }
   shown();
 }
@@ -149,7 +119,7 @@ void ChildWindow::closeEvent(QCloseEvent* event) {
   closing();
   if (kind_) {
     positionSetting(*kind_) = positionText();
-    CheckChildMenu(*kind_, false);
+    emit openChanged(false);
   }
   flags().open = false;
   QWidget::closeEvent(event);
@@ -166,7 +136,7 @@ void ChildWindow::comeToFront() {
   frontOrder.prepend(this);
 }
 
-void ChildWindow::timerTick() {
+void ChildWindow::Timer1Timer() {
   Timer1->stop();
   if (ProgramClosing || flags().closeRequested) {
     close();
@@ -176,12 +146,8 @@ void ChildWindow::timerTick() {
   Timer1->start();
 }
 
-void RegisterChildWindow(ChildKind kind, ChildWindowFactory factory) {
-  factories[indexOf(kind)] = std::move(factory);
-}
-
-bool ChildWindowRegistered(ChildKind kind) {
-  return static_cast<bool>(factories[indexOf(kind)]);
+void SetChildWindowTickMs(int ms) {
+  tickMs = ms;
 }
 
 ChildWindow* ChildWindowInstance(ChildKind kind) {
@@ -189,16 +155,7 @@ ChildWindow* ChildWindowInstance(ChildKind kind) {
   return window && ChildWindowFlags[indexOf(kind)].open ? window : nullptr;
 }
 
-void SetChildMenuCheck(std::function<void(ChildKind, bool)> check) {
-  menuCheck = std::move(check);
-}
-
-void CheckChildMenu(ChildKind kind, bool checked) {
-  if (menuCheck)
-    menuCheck(kind, checked);
-}
-
-void ToggleChildWindow(ChildKind kind) {
+void ToggleChildWindow(ChildKind kind, const ChildWindowFactory& create) {
   ChildWindowFlagsRecord& flags = ChildWindowFlags[indexOf(kind)];
   if (flags.open) {
     if (ChildWindow* window = instances[indexOf(kind)])
@@ -206,11 +163,12 @@ void ToggleChildWindow(ChildKind kind) {
     flags.closeRequested = true;
     return;
   }
-  if (!ChildWindowRegistered(kind))
-    return;
   flags.open = true;
   flags.closeRequested = false;
-  ChildWindow* window = factories[indexOf(kind)]();
+  ChildWindow* window = create();
+  flags.open = window != nullptr;
+  if (!window)
+    return;
   instances[indexOf(kind)] = window;
   window->show();
 }

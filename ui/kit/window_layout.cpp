@@ -1,6 +1,5 @@
-#include "ui/main/window_layout.h"
+#include "ui/kit/window_layout.h"
 
-#include <QWidget>
 #include <algorithm>
 
 using namespace qv;
@@ -181,13 +180,6 @@ QRect leastCovering(QSize outer, const QList<QRect>& bars, const QList<QRect>& p
 }
 
 }  // namespace
-
-QMargins FrameMargins(const QWidget& window) {
-  const QRect outer = window.frameGeometry();
-  const QRect inner = window.geometry();
-  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-          outer.bottom() - inner.bottom()};
-}
 
 QMargins ResizableFrameGuess(const QMargins& fixedFrame) {
   QMargins frame = fixedFrame;

@@ -1,4 +1,4 @@
-#include "ui/main/fonts.h"
+#include "ui/artwork/fonts.h"
 
 #include <QFont>
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QList>
-#include "ui/main/colours.h"
+#include "ui/artwork/colours.h"
 
 // The program's colour: the main window's face, the status bar's progress
 // fill and the program icon.

@@ -1,4 +1,4 @@
-#include "ui/main/unavailable.h"
+#include "ui/kit/unavailable.h"
 
 #include <QAction>
 #include <QMenu>

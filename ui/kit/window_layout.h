@@ -5,17 +5,12 @@
 #include <QRect>
 #include <QSize>
 
-#include "ui/main/child_window.h"
-
-class QWidget;
+#include "ui/kit/child_kind.h"
 
 // Where the child windows go when the user has not placed them, and the two
 // arrangements of the "Окна" menu. Every rectangle is a client area unless
 // its name says frame; a frame is what the window manager adds around a
 // client area (title bar, borders).
-
-// What the window manager adds around the window's client area.
-QMargins FrameMargins(const QWidget& window);
 
 // The frame a child window will get, guessed from the main window's before
 // any child is shown: a window the user may resize can carry a grip along its

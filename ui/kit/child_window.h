@@ -8,24 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "common/settings_record.h"
+#include "ui/kit/child_kind.h"
 
-// The six child windows in the fixed order every loop over them uses.
-enum class ChildKind : int { Dev, Dev2, Gra, Gra2, Mem, Qvml };
-inline constexpr int kChildWindowCount = 6;
-
-struct ChildWindowInfo {
-  ChildKind kind;
-  const char* menuItem;  // object name of its "Вид" item
-  const char* menuCaption;
-  const char* shortcut;
-  uint8_t maskBit;  // its bit in OpenWindowsMask
-  QString qv::SettingsRecord::*positionKey;
-  QSize firstSize;  // client size before the user gives it one
-};
-
-extern const ChildWindowInfo kChildWindows[kChildWindowCount];
-const ChildWindowInfo& ChildInfo(ChildKind kind);
 
 struct ChildWindowFlagsRecord {
   bool open = false;            // the window exists and is shown
@@ -36,9 +20,13 @@ extern ChildWindowFlagsRecord ChildWindowFlags[kChildWindowCount];
 // Set once when the main window begins to close.
 extern bool ProgramClosing;
 
-// A child window: it takes its stored position when shown and ticks its menu
-// item; its 500 ms timer first closes it when the program ends or the main
-// window asked; closing stores its position, clears its flag and frees it.
+// What the window manager adds around the window's client area.
+QMargins FrameMargins(const QWidget& window);
+
+// A child window: it takes its stored position when shown and says so to its
+// menu item; its 500 ms timer first closes it when the program ends or the
+// main window asked; closing stores its position, clears its flag and frees
+// it.
 class ChildWindow : public QWidget {
   Q_OBJECT
 
@@ -61,9 +49,11 @@ class ChildWindow : public QWidget {
   bool confirmClose();
   void forgetCloseConfirmation() { closeConfirmed_ = false; }
 
- protected:
-  QTimer* const Timer1;  // object name "Timer1"
+ signals:
+  // One of the six has opened or closed: its "Вид" item's check mark.
+  void openChanged(bool open);
 
+ protected:
   // Hooks for the windows themselves.
   virtual void shown() {}
   virtual void tick() {}     // a timer tick that did not close the window
@@ -75,32 +65,30 @@ class ChildWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
+ private slots:
+  void Timer1Timer();
+
  private:
   ChildWindow(QWidget* parent, std::optional<ChildKind> kind);
-  void timerTick();
   void comeToFront();
 
+  QTimer* const Timer1;
   const std::optional<ChildKind> kind_;
   mutable ChildWindowFlagsRecord ownFlags_;  // a window beside the six
   bool positioned_ = false;
   bool closeConfirmed_ = false;
 };
 
-using ChildWindowFactory = std::function<ChildWindow*()>;
-// Each window library registers how to create its window; the main window's
-// menu and reopen machinery then work for it.
-void RegisterChildWindow(ChildKind kind, ChildWindowFactory factory);
-bool ChildWindowRegistered(ChildKind kind);
+// The period of every child window's timer: 500 ms; tests shorten it.
+void SetChildWindowTickMs(int ms);
+
 // The open instance, or null.
 ChildWindow* ChildWindowInstance(ChildKind kind);
 
-// The main window keeps the check marks of its "Вид" items in step.
-void SetChildMenuCheck(std::function<void(ChildKind, bool)> check);
-void CheckChildMenu(ChildKind kind, bool checked);
-
 // A "Вид" item chosen: an open window stores its position and is asked to
-// close at its next tick; a closed one is created and shown.
-void ToggleChildWindow(ChildKind kind);
+// close at its next tick; a closed one is made by create and shown.
+using ChildWindowFactory = std::function<ChildWindow*()>;
+void ToggleChildWindow(ChildKind kind, const ChildWindowFactory& create);
 // The mask of the open windows.
 uint8_t OpenChildWindowsMask();
 // Asks every open window, in order, whether it may close (the macro editor

@@ -1,4 +1,0 @@
-#pragma once
-
-// Makes the "Память" item of the main window open the memory viewer.
-void RegisterMemoryWindow();
