@@ -83,11 +83,24 @@ QString substituteKeywords(QString line) {
   return line;
 }
 
+// The one or two statements of a line (already upper-cased and
+// substituted): its text up to the first ";", split after a ")" so that an
+// IF's action is the second.
+std::pair<QString, QString> lineStatements(const QString& line) {
+  const QString s = TextField(line, 0, u';');
+  return {TextField(s, 0, u')'), TextField(s, 1, u')')};
+}
+
+QStringList preparedLines(const QString& text) {
+  QStringList lines = StripComments(text).split(u'\n');
+  for (QString& line : lines)
+    line = substituteKeywords(UpperCaseMacroLine(line));
+  return lines;
+}
+
 // Compiles the statements of one line (already upper-cased and substituted).
 bool compileLine(int k, const QString& line) {
-  const QString s = TextField(line, 0, u';');
-  const QString a = TextField(s, 0, u')');
-  const QString b = TextField(s, 1, u')');
+  const auto [a, b] = lineStatements(line);
   if (!b.isEmpty() && !a.contains(QStringLiteral("IF(")))
     reportLineError(k, MacroError::Syntax);
   if (!a.isEmpty() && !CompileStatement(k, a))
@@ -197,11 +210,9 @@ bool CompileStatement(int line, const QString& statement) {
 }
 
 void CompileMacro(const QString& text) {
-  QStringList lines = StripComments(text).split(u'\n');
+  const QStringList lines = preparedLines(text);
   ResetCompiledMacro();
   MacroErrorList.clear();
-  for (QString& line : lines)
-    line = substituteKeywords(UpperCaseMacroLine(line));
   for (int i = 0; i < 3; ++i)
     EmitByte(0, 0);
   for (int k = 0; k < lines.size(); ++k) {
@@ -216,6 +227,33 @@ void CompileMacro(const QString& text) {
       break;
   }
   SealMacroImage();
+}
+
+QList<MacroStatement> ReadMacroStatements(const QString& text) {
+  const QStringList lines = preparedLines(text);
+  QList<MacroStatement> statements;
+  auto read = [&statements](int line, const QString& statement) {
+    MacroStatement one{line, FindMacroCommand(statement), {}};
+    if (one.entry >= 0) {
+      const int expected = MacroOperandCount(one.entry);
+      if (givenOperandCount(statement, expected) != expected)
+        one.entry = -1;
+      for (int j = 0; one.entry >= 0 && j < expected; ++j) {
+        QString operand;
+        operandText(statement, j, operand);
+        one.operands << operand;
+      }
+    }
+    statements << one;
+  };
+  for (int k = 0; k < lines.size() && k < kMacroLineLimit; ++k) {
+    const auto [a, b] = lineStatements(lines[k]);
+    if (!a.isEmpty())
+      read(k, a);
+    if (!b.isEmpty())
+      read(k, b);
+  }
+  return statements;
 }
 
 }  // namespace qv

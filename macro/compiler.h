@@ -45,4 +45,16 @@ int FindMacroCommand(const QString& statement);
 bool CompileStatement(int line, const QString& statement);
 void CompileMacro(const QString& text);
 
+// A statement as the compiler reads it: its line (from 0, as the messages
+// count lines), its entry in MacroCommandTable and its operands' texts, upper
+// case and with keywords substituted ("0.9S", "4" for LiPo, "65535" for
+// INPUT); entry -1 for a statement the compiler rejects.
+struct MacroStatement {
+  int line = 0;
+  int entry = -1;
+  QStringList operands;
+};
+// Every statement of the text in order, as far as the compiler reads lines.
+QList<MacroStatement> ReadMacroStatements(const QString& text);
+
 }  // namespace qv
