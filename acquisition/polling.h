@@ -39,6 +39,8 @@ class Poller : public QObject {
   int interval() const { return interval_; }
   // Pauses between reconnect attempts: the first, doubled up to the last.
   void setReconnectPauses(int firstMs, int longestMs);
+  // Runs out the pause before the next reconnect attempt.
+  QTimer* reconnectTimer() const { return reconnectTimer_; }
 
   // Polls the charger just identified on the open port; after a lost link the
   // host reopens it.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/text.h"
+
 namespace qv {
 
 namespace {
@@ -113,6 +115,35 @@ QString PhaseKindName(PhaseKind kind) {
       break;
   }
   return QStringLiteral("Пауза");
+}
+
+QList<Figure> SummaryFigures(const RunSummary& s) {
+  return {
+      {&kSamples, s.samples},           {&kDuration, s.durationMin},
+      {&kChargedAh, s.chargedAh},       {&kChargedWh, s.chargedWh},
+      {&kDischargedAh, s.dischargedAh}, {&kDischargedWh, s.dischargedWh},
+      {&kEfficiency, s.efficiency},     {&kVoltageMin, s.voltageMin},
+      {&kVoltageMax, s.voltageMax},     {&kVoltageEnd, s.voltageEnd},
+      {&kTempMax, s.tempMax},           {&kHeatsinkMax, s.heatsinkMax},
+  };
+}
+
+QList<Figure> PhaseFigures(const RunPhase& p) {
+  return {
+      {&kPhaseStart, p.startMin},  {&kPhaseEnd, p.endMin},           {&kPhaseAh, p.ah},
+      {&kPhaseWh, p.wh},           {&kVoltageStart, p.voltageStart}, {&kVoltageEnd, p.voltageEnd},
+      {&kPhaseTempMax, p.tempMax},
+  };
+}
+
+QString QuantityCaption(const Quantity& quantity) {
+  if (quantity.unit.name.isEmpty())
+    return quantity.caption;
+  return quantity.caption + QStringLiteral(" (") + quantity.unit.name + u')';
+}
+
+QString QuantityText(const Quantity& quantity, double value, const QLocale& locale) {
+  return FormatFixed(value * quantity.unit.scale, quantity.unit.decimals, locale);
 }
 
 }  // namespace qv

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <optional>
 
 #include "acquisition/run_file.h"
+#include "common/messages.h"
 
 namespace qv {
 
@@ -55,5 +57,69 @@ RunSummary SummarizeRun(const RunSeries& run);
 const char* PhaseKindKey(PhaseKind kind);
 // "Заряд", "Разряд", "Пауза": what the windows show.
 QString PhaseKindName(PhaseKind kind);
+
+// How a run's figures are written, alike in the report window, its copies
+// and CSV, and qvctl: minutes to a hundredth as the log writes them;
+// voltage, charge and energy to a thousandth, so a small pack's mV, mAh and
+// mWh show; temperatures and percentages to a tenth.
+struct Unit {
+  QString symbol;  // in qvctl's English texts: "Wh"
+  QString name;    // in the windows: "Втч"; empty for a count
+  int decimals = 0;
+  double scale = 1;  // the texts write value × scale
+};
+
+inline const Unit kCount{};
+inline const Unit kMinutes{QStringLiteral("min"), QStringLiteral("мин"), 2};
+inline const Unit kVolts{QStringLiteral("V"), QStringLiteral("В"), 3};
+inline const Unit kAmpHours{QStringLiteral("Ah"), QStringLiteral("Ач"), 3};
+inline const Unit kWattHours{QStringLiteral("Wh"), QStringLiteral("Втч"), 3};
+inline const Unit kDegrees{QStringLiteral("°C"), kDegreesCelsius, 1};
+inline const Unit kPercent{QStringLiteral("%"), QStringLiteral("%"), 1, 100};
+
+struct Quantity {
+  const char* key;  // in the machine-readable outputs: "charged_wh"
+  QString caption;  // in the windows, before the unit: "Заряжено"
+  const Unit& unit;
+};
+
+// The whole run's.
+inline const Quantity kSamples{"samples", QStringLiteral("Число измерений"), kCount};
+inline const Quantity kDuration{"duration_min", QStringLiteral("Длительность"), kMinutes};
+inline const Quantity kChargedAh{"charged_ah", QStringLiteral("Заряжено"), kAmpHours};
+inline const Quantity kChargedWh{"charged_wh", QStringLiteral("Заряжено"), kWattHours};
+inline const Quantity kDischargedAh{"discharged_ah", QStringLiteral("Разряжено"), kAmpHours};
+inline const Quantity kDischargedWh{"discharged_wh", QStringLiteral("Разряжено"), kWattHours};
+inline const Quantity kEfficiency{"efficiency", QStringLiteral("КПД по энергии"), kPercent};
+inline const Quantity kVoltageMin{"voltage_min", QStringLiteral("Наименьшее напряжение"), kVolts};
+inline const Quantity kVoltageMax{"voltage_max", QStringLiteral("Наибольшее напряжение"), kVolts};
+inline const Quantity kTempMax{"temp_max", QStringLiteral("Наибольшая температура аккумулятора"),
+                               kDegrees};
+inline const Quantity kHeatsinkMax{"heatsink_max",
+                                   QStringLiteral("Наибольшая температура радиатора"), kDegrees};
+// A phase's; the voltage at the end is the whole run's too.
+inline const Quantity kPhaseStart{"start_min", QStringLiteral("Начало"), kMinutes};
+inline const Quantity kPhaseEnd{"end_min", QStringLiteral("Конец"), kMinutes};
+inline const Quantity kPhaseAh{"ah", QStringLiteral("Емкость"), kAmpHours};
+inline const Quantity kPhaseWh{"wh", QStringLiteral("Энергия"), kWattHours};
+inline const Quantity kVoltageStart{"voltage_start", QStringLiteral("Напряжение в начале"), kVolts};
+inline const Quantity kVoltageEnd{"voltage_end", QStringLiteral("Напряжение в конце"), kVolts};
+inline const Quantity kPhaseTempMax{"temp_max", QStringLiteral("Наибольшая температура"), kDegrees};
+
+struct Figure {
+  const Quantity* quantity = nullptr;
+  std::optional<double> value;  // none when the run has no such figure
+};
+
+// The whole run's figures, in the order the report lists them.
+QList<Figure> SummaryFigures(const RunSummary& summary);
+// A phase's figures after its kind, in the order of the report's columns.
+QList<Figure> PhaseFigures(const RunPhase& phase);
+
+// "Заряжено (Втч)"; a count's caption alone.
+QString QuantityCaption(const Quantity& quantity);
+// The value in the unit's decimals, with the locale's decimal separator and
+// no digit grouping.
+QString QuantityText(const Quantity& quantity, double value, const QLocale& locale = QLocale());
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "acquisition/run_export.h"
 
+#include "acquisition/run_analysis.h"
 #include "common/clock.h"
 #include "common/messages.h"
 #include "common/textfile.h"
@@ -8,7 +9,6 @@ namespace qv {
 
 namespace {
 
-constexpr int kTimeDecimals = 2;
 constexpr int kValueDecimals = 4;
 
 // The columns after the date-time, in the order of a log line.
@@ -62,7 +62,7 @@ QByteArray RunCsv(const RunSeries& run, std::optional<double> start, const QLoca
   for (int k = 0; k < run.count; ++k) {
     if (start)
       text += WallClockText(*start + run[kTimeField][k] / kMinutesPerDay);
-    text += style.separator + number(run[kTimeField][k], kTimeDecimals, style.decimal);
+    text += style.separator + number(run[kTimeField][k], kMinutes.decimals, style.decimal);
     for (int field = 1; field < kLogFields; ++field)
       text += style.separator + number(run[field][k], kValueDecimals, style.decimal);
     text += QStringLiteral("\r\n");

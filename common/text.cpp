@@ -154,7 +154,7 @@ QString HexWord(unsigned value) {
   return QStringLiteral("%1").arg(value & 0xFFFFu, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-QString FormatFixed(double value, int decimals) {
+QString FormatFixed(double value, int decimals, const QLocale& locale) {
   if (!std::isfinite(value))
     return QString::number(value);
   // The exact binary expansion, independent of the C locale; 40 decimals are
@@ -166,7 +166,7 @@ QString FormatFixed(double value, int decimals) {
   const bool zero = digits.find_first_not_of("0.") == std::string::npos;
   QString result = QString::fromStdString(digits);
   if (decimals > 0)
-    result.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    result.replace(QLatin1Char('.'), locale.decimalPoint());
   if (value < 0 && !zero)
     result.prepend(QLatin1Char('-'));
   return result;

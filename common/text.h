@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <cstdint>
 
@@ -24,8 +25,9 @@ QString HexByte(unsigned value);
 QString HexWord(unsigned value);
 
 // Fixed-point text with the given number of decimals, rounded half away from
-// zero on the exact binary value, with the locale's decimal separator.
-QString FormatFixed(double value, int decimals);
+// zero on the exact binary value, with the locale's decimal separator and
+// no digit grouping.
+QString FormatFixed(double value, int decimals, const QLocale& locale = QLocale());
 // The number patterns "0", "0.0", "0.00" and "#0.00".
 QString FormatNumber(const QString& pattern, double value);
 

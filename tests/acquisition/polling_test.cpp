@@ -146,6 +146,40 @@ TEST_F(Polling, ALostChargerIsFoundAgainWithGrowingPausesAndNoMessage) {
   EXPECT_TRUE(messages.isEmpty());
 }
 
+// Left to its own schedule, a poller tries again after 2, 4, 8 and 16 s and
+// then every 30 s; each pause is read off its timer, which is then fired at
+// once instead of waited for.
+TEST_F(Polling, TheDefaultReconnectPausesGrowFromTwoToThirtySeconds) {
+  TestHost().reopenPort = [] { return false; };
+  Poller ownSchedule;
+  QStringList ownNotes;
+  QObject::connect(&ownSchedule, &Poller::noteChanged,
+                   [&](const QString& note) { ownNotes << note; });
+  QTimer* pause = ownSchedule.reconnectTimer();
+  ownSchedule.start();
+  ownSchedule.poll();  // the port is closed: the link is lost
+  ASSERT_TRUE(pause->isActive());
+  QList<int> pauses{pause->interval()};
+  while (pauses.size() < 7) {
+    pause->start(0);  // the attempt fails: the next pause
+    ASSERT_TRUE(WaitFor([&] { return pause->interval() > 0; }, 3000)) << pauses.size();
+    ASSERT_TRUE(pause->isActive());
+    pauses << pause->interval();
+  }
+  ownSchedule.stop();
+  EXPECT_EQ(pauses, (QList<int>{2000, 4000, 8000, 16000, 30000, 30000, 30000}));
+  QStringList waits;  // what the status bar said of each pause
+  for (const QString& note : ownNotes) {
+    if (note.startsWith("Нет связи"))
+      waits << note;
+  }
+  QStringList told;
+  for (int seconds : {2, 4, 8, 16, 30, 30, 30})
+    told << QString("Нет связи с ЗУ, новая попытка через %1 с").arg(seconds);
+  EXPECT_EQ(waits, told);
+  EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(Polling, AReopenedPortWithAnUnsupportedChargerIsClosedAgain) {
   openPort();
   TestHost().reopenPort = [] { return OpenPortQuietly(1, 38400); };

@@ -300,6 +300,7 @@ TEST(SameRun, TimeSinceTheLastSampleAndTheCapacityCounterDecide) {
     bool same;
   } cases[] = {
       {2, 0.55, true},   {59, 0.50, true}, {0, 0.49, true},  // within the tolerance
+      {60, 0.50, true},                                      // no more than 60 min away
       {61, 0.80, false},                                     // too long away
       {2, 0.10, false},                                      // the counter went back
       {2, -0.60, false},                                     // it turned: a discharge now

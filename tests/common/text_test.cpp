@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/crc8.h"
 #include "common/text.h"
+#include "tests/support/fixture_cases.h"
 #include "tests/support/test_host.h"
 
 using namespace qv;
@@ -14,17 +15,18 @@ uint8_t crcOf(const QByteArray& bytes) {
   return Crc8(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size());
 }
 
+// Whole and folded one byte at a time from the start value.
 TEST(Crc8, KnownVectors) {
-  EXPECT_EQ(crcOf("123456789"), 0x0B);
-  EXPECT_EQ(crcOf(QByteArray()), 0xFF);
-  EXPECT_EQ(crcOf(QByteArray::fromHex("5A000040")), 0x6E);
-}
-
-TEST(Crc8, StepFoldsOneByteAtATime) {
-  uint8_t crc = 0xFF;
-  for (char c : QByteArray("123456789"))
-    Crc8Step(static_cast<uint8_t>(c), crc);
-  EXPECT_EQ(crc, 0x0B);
+  for (const FixtureCase& c : ReadFixtureCases(QStringLiteral("crc8.txt"))) {
+    bool ok = false;
+    const uint expected = c.expected.toUInt(&ok, 16);
+    ASSERT_TRUE(ok) << "line " << c.line;
+    EXPECT_EQ(crcOf(c.bytes), expected) << "line " << c.line;
+    uint8_t crc = 0xFF;
+    for (char b : c.bytes)
+      Crc8Step(static_cast<uint8_t>(b), crc);
+    EXPECT_EQ(crc, expected) << "line " << c.line;
+  }
 }
 
 TEST(Hex, UpperCaseZeroPaddedLowBits) {

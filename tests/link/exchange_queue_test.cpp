@@ -115,7 +115,8 @@ TEST(LinkInterruption, ASilentChargerIsLeftAtOnce) {
   bool told = false;
   const uint8_t request[] = {U_GiveMeScr};
   PostExchange(request, 1, ExchangeUrgency::User, [&](ExchangeOutcome) { told = true; });
-  QThread::msleep(200);  // the first read is under way
+  // The request is out: the first read is under way.
+  ASSERT_TRUE(WaitUntil([&] { return silentCharger.waitingAtMaster() >= 1; }, 2000));
   QElapsedTimer clock;
   clock.start();
   InterruptLink();

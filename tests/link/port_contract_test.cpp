@@ -20,6 +20,7 @@
 #include "sim/demo_port.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/raw_pty.h"
+#include "tests/support/wait.h"
 
 using namespace qv;
 
@@ -50,6 +51,8 @@ class FakeHarness {
     fake_.arrive(second);
   }
   void finishBursts() {}
+  // The peer's bytes are there as soon as they are sent.
+  bool waitForBytes(int) { return true; }
   QByteArray written() const { return fake_.writes.isEmpty() ? QByteArray() : fake_.writes.last(); }
   void vanish() { fake_.fail.readError = true; }
 
@@ -100,6 +103,11 @@ class PtyHarness {
     if (peer_.joinable())
       peer_.join();
   }
+  // Until that many of the peer's bytes wait at the port: the terminal
+  // passes them on in its own time.
+  bool waitForBytes(int count) {
+    return WaitUntil([this, count] { return pty_.waitingAtPort() >= count; }, 2000);
+  }
   QByteArray written() const {
     char bytes[64] = {};
     const ssize_t n = ::read(pty_.master, bytes, sizeof bytes);
@@ -122,6 +130,8 @@ class DemoHarness {
   static constexpr const char* kName = "DemoCharger";
   SerialPortIo& port() { return port_; }
   void answerAsCharger() {}
+  // Its reply is ready when the request is written.
+  bool waitForBytes(int) { return true; }
 
  private:
   sim::DemoPort port_;
@@ -190,7 +200,7 @@ TYPED_TEST(PortContract, SilenceReadsNothing) {
 TYPED_TEST(PortContract, PurgeDropsWhatWaits) {
   this->harness.answerAsCharger();
   ASSERT_TRUE(this->askWhoItIs());
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(this->harness.waitForBytes(kVersionReplySize));
   ASSERT_TRUE(this->harness.port().purge());
   EXPECT_EQ(this->read(5), 0);
   ASSERT_TRUE(this->askWhoItIs());
@@ -217,7 +227,7 @@ TYPED_TEST(ScriptedPortContract, APauseEndsARead) {
 
 TYPED_TEST(ScriptedPortContract, PurgeDropsUnaskedBytes) {
   this->harness.send("stale");
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(this->harness.waitForBytes(5));
   ASSERT_TRUE(this->harness.port().purge());
   EXPECT_EQ(this->read(5), 0);
   this->harness.send("ok");

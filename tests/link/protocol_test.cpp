@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "common/commands.h"
 #include "common/crc8.h"
 #include "link/device_link.h"
 #include "link/port.h"
 #include "link/protocol.h"
+#include "tests/support/fixture_cases.h"
 #include "tests/support/link_fixture.h"
 
 using namespace qv;
@@ -18,11 +21,15 @@ class Protocol : public LinkTest {
     logStart = logLines().size();
   }
 
+  // The bytes into Request, the rest of it cleared.
+  void request(const QByteArray& bytes) {
+    std::memset(DeviceLink.Request, 0, sizeof DeviceLink.Request);
+    std::memcpy(DeviceLink.Request, bytes.constData(), bytes.size());
+    DeviceLink.RequestLength = static_cast<uint8_t>(bytes.size());
+  }
   void request(std::initializer_list<uint8_t> bytes) {
-    int i = 0;
-    for (uint8_t b : bytes)
-      DeviceLink.Request[i++] = b;
-    DeviceLink.RequestLength = static_cast<uint8_t>(i);
+    request(QByteArray(reinterpret_cast<const char*>(std::data(bytes)),
+                       static_cast<qsizetype>(bytes.size())));
   }
 
   // Log lines written since the port was opened.
@@ -34,54 +41,21 @@ class Protocol : public LinkTest {
 const QByteArray kVersion = QByteArray("QV V2.3Z");
 
 TEST_F(Protocol, ExpectedReplyLengths) {
-  struct Case {
-    uint8_t code;
-    int length;
-  } cases[] = {{U_Set, 2},
-               {U_VAR, 7},
-               {U_GO, 2},
-               {U_WriteMemory, 2},
-               {U_WhoAreYou, 10},
-               {U_GiveMeScr, 83},
-               {U_GiveMeADC, 25},
-               {U_DOWN, 83},
-               {U_UP, 83},
-               {U_CANCEL, 83},
-               {U_OK, 83},
-               {U_NotAnderstand, 1},
-               {0, 0},
-               {17, 0},
-               {255, 0}};
-  for (const Case& c : cases)
-    EXPECT_EQ(ExpectedReplyLength(c.code), c.length) << int(c.code);
-  request({U_ReadMemory, 0, 0, 64});
-  EXPECT_EQ(ExpectedReplyLength(U_ReadMemory), 69);
+  for (const FixtureCase& c : ReadFixtureCases(QStringLiteral("protocol/reply_lengths.txt"))) {
+    bool ok = false;
+    const int length = c.expected.toInt(&ok);
+    ASSERT_TRUE(ok && !c.bytes.isEmpty()) << "line " << c.line;
+    request(c.bytes);
+    const auto code = static_cast<uint8_t>(c.bytes[0]);
+    EXPECT_EQ(ExpectedReplyLength(code, DeviceLink.Request), length) << "line " << c.line;
+    EXPECT_EQ(ExpectedReplyLength(code), length) << "line " << c.line;
+  }
 }
 
 TEST_F(Protocol, TraceLines) {
-  struct Case {
-    std::initializer_list<uint8_t> bytes;
-    const char* line;
-  } cases[] = {
-      {{31, 0x80, 0, 0x34, 0x12}, "U_Set: Установка тока Test#2 ШИМ:1234"},
-      {{31, 0x00, 0, 0xFF, 0x00}, "U_Set: Установка тока Test#1 ШИМ:00FF"},
-      {{45, 7}, "U_VAR: Запрос переменной Номер:7"},
-      {{60, 3, 0x80}, "U_GO: Команда запуска/остановки Акк:3 Канал #2"},
-      {{75, 0x00, 0x44, 16}, "U_WriteMemory: Запись памяти Адрес:4400 Длина:16"},
-      {{90, 0xC0, 0x43, 64}, "U_ReadMemory: Запрос на чтение памяти Адрес:43C0 Длина:64"},
-      {{135}, "U_WhoAreYou: Запрос версии"},
-      {{150}, "U_GiveMeScr: Запрос на состояние экрана"},
-      {{165}, "U_GiveMeADC: Запрос на состояние ADC"},
-      {{180}, "U_DOWN: Кнопка Движение вниз по списку нажата"},
-      {{195}, "U_UP: Кнопка Движение вверх по списку нажата"},
-      {{210}, "U_CANCEL: Кнопка Отмена нажата"},
-      {{225}, "U_OK: Кнопка ОК нажата"},
-      {{240}, "U_NotAnderstand: ЗУ не понял (ошибка передачи команды в ЗУ)"},
-      {{17}, ""},
-  };
-  for (const Case& c : cases) {
+  for (const FixtureCase& c : ReadFixtureCases(QStringLiteral("protocol/trace_lines.txt"))) {
     request(c.bytes);
-    EXPECT_EQ(TraceLine(), QString::fromUtf8(c.line));
+    EXPECT_EQ(TraceLine(), c.expected) << "line " << c.line;
   }
 }
 

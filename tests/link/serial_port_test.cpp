@@ -9,6 +9,7 @@
 
 #include "link/serial_port.h"
 #include "tests/support/raw_pty.h"
+#include "tests/support/wait.h"
 
 using namespace qv;
 
@@ -98,7 +99,7 @@ TEST_F(PtySerialPort, TrickleStopsAtTheTotalTimeout) {
 
 TEST_F(PtySerialPort, PurgeDropsWhatWaits) {
   send("stale");
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(WaitUntil([this] { return pty.waitingAtPort() == 5; }, 2000));
   EXPECT_TRUE(port->purge());
   send("ok");
   EXPECT_EQ(port->read(buffer, 2), 2);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -55,10 +54,12 @@ class HostileDevice : public SimLinkTest {
 };
 
 TEST_F(HostileDevice, VanishingInTheMiddleOfAnExchange) {
-  // The reply would come after 5 s; the device goes after 0.3 s.
-  start({"--quiet", "--fault", "delay=1", "--delay-ms", "5000"});
-  std::thread killer([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The reply would come after 5 s; the device goes once the request is in.
+  start({"--quiet", "--trace", "--fault", "delay=1", "--delay-ms", "5000"});
+  const QByteArray screenRequest = " rx 96";
+  const int before = static_cast<int>(sim->errorOutput().count(screenRequest));
+  std::thread killer([&] {
+    EXPECT_TRUE(sim->waitForErrorOutput(screenRequest, before + 1, 3000));
     killSimulator();
   });
   QElapsedTimer clock;
@@ -66,7 +67,7 @@ TEST_F(HostileDevice, VanishingInTheMiddleOfAnExchange) {
   QueryDevice(U_GiveMeScr);
   const qint64 ms = clock.elapsed();
   killer.join();
-  std::printf("screen request with the device gone after 300 ms: %lld ms\n",
+  std::printf("screen request with the device gone once it was asked: %lld ms\n",
               static_cast<long long>(ms));
   EXPECT_FALSE(DeviceLink.PortOpen);  // a failed exchange closes the port
   EXPECT_EQ(logLines().last(), "Произошла ошибка при посылке команды!!!");
@@ -143,11 +144,12 @@ TEST(HostileDeviceQvctl, FloodAndVanishingDevice) {
         start(flood.devicePath(), {"read-memory", "eeprom", "--out", folder.file("f.bin")});
     EXPECT_EQ(finish(*read).first, 2);
   }
-  SimProcess paced({"--quiet", "--baud", "38400"});
+  SimProcess paced({"--quiet", "--trace", "--baud", "38400"});
   ASSERT_TRUE(paced.start());
   const auto read =
       start(paced.devicePath(), {"read-memory", "all", "--out", folder.file("a.bin")});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  // A few blocks are read: the device goes in the middle of the read.
+  EXPECT_TRUE(paced.waitForErrorOutput(" tx 5A", 5, 10000));
   ::kill(static_cast<pid_t>(paced.processId()), SIGKILL);
   const auto [code, err] = finish(*read);
   EXPECT_EQ(code, 2);

@@ -14,6 +14,7 @@
 #include "sim/memory_image.h"
 #include "tests/sim/sim_test_util.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/wait.h"
 
 using namespace qv;
 
@@ -148,14 +149,7 @@ TEST(SimPty, ClientDyingWithThePortOpenDoesNotLockOthersOut) {
     client.makeExclusive();
     ASSERT_TRUE(client.exclusive());
   }
-  bool exclusive = true;
-  for (int i = 0; i < 100 && exclusive; ++i) {
-    Port probe(simulator.devicePath());
-    exclusive = probe.exclusive();
-    if (exclusive)
-      ::usleep(10000);
-  }
-  EXPECT_FALSE(exclusive);
+  EXPECT_TRUE(WaitUntil([&] { return !Port(simulator.devicePath()).exclusive(); }, 1000));
   Port next(simulator.devicePath());
   EXPECT_EQ(next.exchange(kVersionRequest, 10), kVersionReply);
   EXPECT_GE(simulator.stop().value("port.opens"), 3);

@@ -1,6 +1,7 @@
 #include "tests/support/raw_pty.h"
 
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,4 +28,21 @@ void RawPty::closeEnds() {
       ::close(*fd);
     *fd = -1;
   }
+}
+
+namespace {
+
+int waitingAt(int fd) {
+  int count = 0;
+  return fd >= 0 && ::ioctl(fd, FIONREAD, &count) == 0 ? count : 0;
+}
+
+}  // namespace
+
+int RawPty::waitingAtPort() const {
+  return waitingAt(slave);
+}
+
+int RawPty::waitingAtMaster() const {
+  return waitingAt(master);
 }

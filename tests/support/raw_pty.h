@@ -15,6 +15,10 @@ class RawPty {
   bool opened() const { return master >= 0; }
   // Closes both ends now, as a device that goes away.
   void closeEnds();
+  // Bytes sent from the master that wait at the port's side for a read.
+  int waitingAtPort() const;
+  // Bytes the port wrote that wait at the master for the test.
+  int waitingAtMaster() const;
 
   int master = -1;
   int slave = -1;

@@ -1,6 +1,9 @@
 #include "tests/support/sim_process.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -35,6 +38,9 @@ QString SimProcess::programPath() {
 }
 
 bool SimProcess::start() {
+  if (!errorFile_.open())
+    return false;
+  process_.setStandardErrorFile(errorFile_.fileName());
   process_.start(programPath(), arguments_);
   if (!process_.waitForStarted(kStartMs))
     return false;
@@ -57,6 +63,14 @@ QMap<QString, qint64> SimProcess::stop() {
     process_.waitForFinished(kStopMs);
     return {};
   }
-  errorOutput_ = process_.readAllStandardError();
-  return parseStatistics(errorOutput_);
+  return parseStatistics(errorOutput());
+}
+
+QByteArray SimProcess::errorOutput() const {
+  QFile file(errorFile_.fileName());
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool SimProcess::waitForErrorOutput(const QByteArray& text, int count, int timeoutMs) const {
+  return WaitUntil([&] { return errorOutput().count(text) >= count; }, timeoutMs);
 }

@@ -17,6 +17,16 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
   return true;
 }
 
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  while (!condition()) {
+    if (deadline.hasExpired())
+      return false;
+    QThread::msleep(2);
+  }
+  return true;
+}
+
 bool WaitForLinkIdle(int timeoutMs) {
   const bool idle = WaitFor([] { return qv::ExchangesPending() == 0; }, timeoutMs);
   QCoreApplication::processEvents();  // what the last result queued

@@ -543,7 +543,7 @@ TEST_F(QvctlRunFile, SummaryReadsAsText) {
   ASSERT_EQ(lines.size(), table + 2 + 4) << r.out.toStdString();
   const QStringList charge = lines[table + 3].split(' ', Qt::SkipEmptyParts);
   EXPECT_EQ(charge,
-            QStringList({"charge", "2.00", "8.00", "0.175", "2.360", "13.00", "14.00", "26.0"}));
+            QStringList({"charge", "2.00", "8.00", "0.175", "2.360", "13.000", "14.000", "26.0"}));
 }
 
 TEST_F(QvctlRunFile, DamagedLinesAreOneWarningOnStderr) {

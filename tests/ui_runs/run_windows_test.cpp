@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QtTest/QTest>
@@ -169,6 +170,39 @@ class RunWindowsTest : public MainWindowTest {
   static QString figure(const TFormDiag& report, const QString& caption) {
     const int r = static_cast<int>(column(*report.StringGrid1, 0).indexOf(caption));
     return r < 0 ? QStringLiteral("(no row)") : report.StringGrid1->item(r, 1)->text();
+  }
+
+  // "Экспорт в CSV..." of the report into a file of the folder: its lines
+  // after the byte order mark, and the name the dialog suggested.
+  QStringList exportReport(TFormDiag& report, QString* suggested = nullptr) {
+    const QString csv = folder.file("report.csv");
+    answerDialog = [&](QDialog& dialog) {
+      auto* files = qobject_cast<QFileDialog*>(&dialog);
+      if (!files)
+        return static_cast<int>(QDialog::Rejected);
+      EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptSave);
+      if (suggested)
+        *suggested = QFileInfo(files->selectedFiles().value(0)).fileName();
+      files->selectFile(csv);
+      return static_cast<int>(QDialog::Accepted);
+    };
+    report.Button2->click();
+    const QByteArray bytes = ReadAll(csv);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(40).toStdString();
+    return QString::fromUtf8(bytes.mid(3)).split("\r\n");
+  }
+
+  // qvctl summary of a file, as a user runs it in the C locale.
+  QStringList qvctlSummary(const QString& path) {
+    QProcess qvctl;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C");
+    qvctl.setProcessEnvironment(environment);
+    qvctl.start(QVCTL_PATH, {"--home", folder.path(), "summary", path});
+    qvctl.closeWriteChannel();
+    EXPECT_TRUE(qvctl.waitForFinished(30000));
+    EXPECT_EQ(qvctl.exitCode(), 0) << qvctl.readAllStandardError().toStdString();
+    return QString::fromUtf8(qvctl.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   }
 
   bool activate(QWidget* window) {
@@ -344,11 +378,11 @@ TEST_F(RunWindowsTest, CtrlEReportsTheFiguresAndPhasesOfTheChosenRun) {
     const char* value;
   } figures[] = {
       {"Число измерений", "102"},
-      {"Длительность (мин)", "101,0"},
+      {"Длительность (мин)", "101,00"},
       {"Заряжено (Ач)", "1,000"},
-      {"Заряжено (Втч)", "10,00"},
+      {"Заряжено (Втч)", "10,000"},
       {"Разряжено (Ач)", "1,000"},
-      {"Разряжено (Втч)", "9,00"},
+      {"Разряжено (Втч)", "9,000"},
       {"КПД по энергии (%)", "90,0"},
       {"Наименьшее напряжение (В)", "9,000"},
       {"Наибольшее напряжение (В)", "10,000"},
@@ -361,11 +395,11 @@ TEST_F(RunWindowsTest, CtrlEReportsTheFiguresAndPhasesOfTheChosenRun) {
   const QTableWidget& phases = *report.StringGrid2;
   ASSERT_EQ(phases.rowCount(), 3);
   EXPECT_EQ(row(phases, 0),
-            (QStringList{"Заряд", "0,0", "60,0", "1,000", "10,00", "10,000", "10,000", "28,0"}));
+            (QStringList{"Заряд", "0,00", "60,00", "1,000", "10,000", "10,000", "10,000", "28,0"}));
   EXPECT_EQ(row(phases, 1),
-            (QStringList{"Пауза", "61,0", "70,0", "0,000", "0,00", "9,500", "9,500", "28,0"}));
+            (QStringList{"Пауза", "61,00", "70,00", "0,000", "0,000", "9,500", "9,500", "28,0"}));
   EXPECT_EQ(row(phases, 2),
-            (QStringList{"Разряд", "71,0", "101,0", "1,000", "9,00", "9,000", "9,000", "27,0"}));
+            (QStringList{"Разряд", "71,00", "101,00", "1,000", "9,000", "9,000", "9,000", "27,0"}));
   QStringList columns;
   for (int c = 0; c < phases.columnCount(); ++c)
     columns << phases.horizontalHeaderItem(c)->text();
@@ -389,7 +423,7 @@ TEST_F(RunWindowsTest, CtrlCCopiesTheWholeReportTabSeparated) {
   EXPECT_EQ(lines[3], "Заряжено (Ач)\t1.000");
   EXPECT_EQ(lines[13], "");
   EXPECT_TRUE(lines[14].startsWith("Фаза\tНачало (мин)\tКонец (мин)\t")) << lines[14].toStdString();
-  EXPECT_EQ(lines[17], "Разряд\t71.0\t101.0\t1.000\t9.00\t9.000\t9.000\t27.0");
+  EXPECT_EQ(lines[17], "Разряд\t71.00\t101.00\t1.000\t9.000\t9.000\t9.000\t27.0");
   EXPECT_EQ(lines[18], "");  // the last line ends too
 
   // The button does the same.
@@ -491,22 +525,9 @@ TEST_F(RunWindowsTest, ExportsTheReportItselfToCsv) {
   startMainWindow();
   TFormDiag* report = OpenFileReport(GraFolder() + kHandMade);
   ASSERT_NE(report, nullptr);
-  const QString csv = folder.file("report.csv");
   QString suggested;
-  answerDialog = [&](QDialog& dialog) {
-    auto* files = qobject_cast<QFileDialog*>(&dialog);
-    if (!files)
-      return static_cast<int>(QDialog::Rejected);
-    EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptSave);
-    suggested = QFileInfo(files->selectedFiles().value(0)).fileName();
-    files->selectFile(csv);
-    return static_cast<int>(QDialog::Accepted);
-  };
-  report->Button2->click();
+  const QStringList lines = exportReport(*report, &suggested);
   EXPECT_EQ(suggested, "20261211_083124_1_диагноз.csv");
-  const QByteArray bytes = ReadAll(csv);
-  ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(40).toStdString();
-  const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
   ASSERT_GE(lines.size(), 19);
   EXPECT_EQ(lines[0], kHandMade + ", начало 11.12.2026 08:31:24");
   EXPECT_EQ(lines[1], "Число измерений;102");
@@ -514,8 +535,60 @@ TEST_F(RunWindowsTest, ExportsTheReportItselfToCsv) {
   EXPECT_EQ(lines[7], "КПД по энергии (%);90,0");
   EXPECT_EQ(lines[13], "");
   EXPECT_TRUE(lines[14].startsWith("Фаза;Начало (мин);Конец (мин);")) << lines[14].toStdString();
-  EXPECT_EQ(lines[17], "Разряд;71,0;101,0;1,000;9,00;9,000;9,000;27,0");
+  EXPECT_EQ(lines[17], "Разряд;71,00;101,00;1,000;9,000;9,000;9,000;27,0");
   EXPECT_TRUE(messages.isEmpty());
+}
+
+// A run's figures are written alike in the report window, its CSV and qvctl
+// summary: each the same text of the same number, in the decimals of its
+// unit (minutes to a hundredth, volts, Ah and Wh to a thousandth,
+// degrees to a tenth).
+TEST_F(RunWindowsTest, TheReportItsCsvAndQvctlSummaryWriteTheSameFigures) {
+  QLocale::setDefault(QLocale::c());
+  startMainWindow();
+  const QString path = GraFolder() + kCharge;
+  TFormDiag* report = OpenFileReport(path);
+  ASSERT_NE(report, nullptr);
+  const QStringList csv = exportReport(*report);
+  const QStringList qvctl = qvctlSummary(path);
+  const auto shown = [&](const char* caption) { return figure(*report, caption); };
+
+  const QString duration = shown("Длительность (мин)");
+  const QString volts = shown("Наименьшее напряжение (В)");
+  const QString wh = shown("Заряжено (Втч)");
+  EXPECT_EQ(duration, "119.50");  // 240 samples half a minute apart
+  EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d{3}$").match(volts).hasMatch()) << volts.toStdString();
+  EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d{3}$").match(wh).hasMatch()) << wh.toStdString();
+
+  // The window's figures, line by line in the CSV.
+  const QTableWidget& figures = *report->StringGrid1;
+  for (int r = 0; r < figures.rowCount(); ++r)
+    EXPECT_EQ(csv.value(1 + r), row(figures, r).join(',')) << r;
+  // After the heading, the figures and an empty line: the phases' captions.
+  const qsizetype phaseCaptions = 1 + figures.rowCount() + 1;
+  const QTableWidget& phases = *report->StringGrid2;
+  ASSERT_EQ(phases.rowCount(), 1);
+  EXPECT_EQ(csv.value(phaseCaptions + 1), row(phases, 0).join(','));
+
+  // The same texts in qvctl's lines.
+  const QStringList expected = {
+      "samples      " + shown("Число измерений"),
+      "duration     " + duration + " min",
+      "charged      " + shown("Заряжено (Ач)") + " Ah, " + wh + " Wh",
+      "discharged   " + shown("Разряжено (Ач)") + " Ah, " + shown("Разряжено (Втч)") + " Wh",
+      "voltage      lowest " + volts + " V, highest " + shown("Наибольшее напряжение (В)") +
+          " V, at the end " + shown("Напряжение в конце (В)") + " V",
+      "temperature  battery up to " + shown("Наибольшая температура аккумулятора (°С)") +
+          " °C, heat sink up to " + shown("Наибольшая температура радиатора (°С)") + " °C",
+  };
+  for (const QString& line : expected)
+    EXPECT_TRUE(qvctl.contains(line)) << line.toStdString() << "\n"
+                                      << qvctl.join('\n').toStdString();
+  const qsizetype table = qvctl.indexOf("phases:");
+  ASSERT_GE(table, 0);
+  const QStringList charge = qvctl.value(table + 2).split(' ', Qt::SkipEmptyParts);
+  EXPECT_EQ(charge.mid(1), row(phases, 0).mid(1));
+  EXPECT_EQ(charge.value(0), "charge");
 }
 
 TEST(RunReportCsv, AFieldHoldingTheSeparatorIsQuoted) {

@@ -50,48 +50,35 @@ std::optional<LoadedRun> loadRun(const QString& path, int* exitCode,
   return run;
 }
 
-QJsonObject phaseJson(const RunPhase& phase) {
-  return {
-      {QStringLiteral("kind"), QLatin1String(PhaseKindKey(phase.kind))},
-      {QStringLiteral("start_min"), phase.startMin},
-      {QStringLiteral("end_min"), phase.endMin},
-      {QStringLiteral("ah"), phase.ah},
-      {QStringLiteral("wh"), phase.wh},
-      {QStringLiteral("voltage_start"), phase.voltageStart},
-      {QStringLiteral("voltage_end"), phase.voltageEnd},
-      {QStringLiteral("temp_max"), phase.tempMax},
-  };
+// The figures under their keys, full precision.
+QJsonObject jsonOf(const QList<Figure>& figures) {
+  QJsonObject object;
+  for (const Figure& figure : figures)
+    object.insert(QLatin1String(figure.quantity->key),
+                  figure.value ? QJsonValue(*figure.value) : QJsonValue());
+  return object;
 }
 
 QByteArray summaryJson(const RunSummary& s) {
   QJsonArray phases;
-  for (const RunPhase& phase : s.phases)
-    phases.append(phaseJson(phase));
-  const QJsonObject object{
-      {QStringLiteral("samples"), s.samples},
-      {QStringLiteral("duration_min"), s.durationMin},
-      {QStringLiteral("charged_ah"), s.chargedAh},
-      {QStringLiteral("discharged_ah"), s.dischargedAh},
-      {QStringLiteral("charged_wh"), s.chargedWh},
-      {QStringLiteral("discharged_wh"), s.dischargedWh},
-      {QStringLiteral("voltage_min"), s.voltageMin},
-      {QStringLiteral("voltage_max"), s.voltageMax},
-      {QStringLiteral("voltage_end"), s.voltageEnd},
-      {QStringLiteral("temp_max"), s.tempMax},
-      {QStringLiteral("heatsink_max"), s.heatsinkMax},
-      {QStringLiteral("efficiency"), s.efficiency ? QJsonValue(*s.efficiency) : QJsonValue()},
-      {QStringLiteral("phases"), phases},
-  };
+  for (const RunPhase& phase : s.phases) {
+    QJsonObject object = jsonOf(PhaseFigures(phase));
+    object.insert(QStringLiteral("kind"), QLatin1String(PhaseKindKey(phase.kind)));
+    phases.append(object);
+  }
+  QJsonObject object = jsonOf(SummaryFigures(s));
+  object.insert(QStringLiteral("phases"), phases);
   return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// "0.175 Ah": the value in its unit's decimals and symbol.
+QString amount(const Quantity& quantity, double value) {
+  return QuantityText(quantity, value) + u' ' + quantity.unit.symbol;
 }
 
 // A label and its value, the values in one column.
 QString row(const char* label, const QString& value) {
   return QStringLiteral("%1 %2").arg(QLatin1String(label), -12).arg(value);
-}
-
-QString energy(double ah, double wh) {
-  return FormatFixed(ah, 3) + QStringLiteral(" Ah, ") + FormatFixed(wh, 3) + QStringLiteral(" Wh");
 }
 
 QString phaseRow(const QString& kind, const QStringList& values) {
@@ -101,11 +88,11 @@ QString phaseRow(const QString& kind, const QStringList& values) {
   return text;
 }
 
-QString phaseLine(const RunPhase& p) {
-  return phaseRow(QLatin1String(PhaseKindKey(p.kind)),
-                  {FormatFixed(p.startMin, 2), FormatFixed(p.endMin, 2), FormatFixed(p.ah, 3),
-                   FormatFixed(p.wh, 3), FormatFixed(p.voltageStart, 2),
-                   FormatFixed(p.voltageEnd, 2), FormatFixed(p.tempMax, 1)});
+QString phaseLine(const RunPhase& phase) {
+  QStringList values;
+  for (const Figure& figure : PhaseFigures(phase))
+    values << QuantityText(*figure.quantity, *figure.value);
+  return phaseRow(QLatin1String(PhaseKindKey(phase.kind)), values);
 }
 
 QStringList summaryText(const LoadedRun& run, const RunSummary& s) {
@@ -114,18 +101,21 @@ QStringList summaryText(const LoadedRun& run, const RunSummary& s) {
     lines << row("start", WallClockText(*run.name.start));
   if (run.name.channel >= 0)
     lines << row("channel", QString::number(run.name.channel + 1));
-  lines << row("samples", QString::number(s.samples))
-        << row("duration", FormatFixed(s.durationMin, 2) + QStringLiteral(" min"))
-        << row("charged", energy(s.chargedAh, s.chargedWh))
-        << row("discharged", energy(s.dischargedAh, s.dischargedWh))
-        << row("efficiency", s.efficiency
-                                 ? FormatFixed(*s.efficiency * 100, 1) + QStringLiteral(" %")
-                                 : QStringLiteral("-"))
-        << row("voltage", QStringLiteral("lowest %1 V, highest %2 V, at the end %3 V")
-                              .arg(FormatFixed(s.voltageMin, 2), FormatFixed(s.voltageMax, 2),
-                                   FormatFixed(s.voltageEnd, 2)))
-        << row("temperature", QStringLiteral("battery up to %1 °C, heat sink up to %2 °C")
-                                  .arg(FormatFixed(s.tempMax, 1), FormatFixed(s.heatsinkMax, 1)))
+  lines << row("samples", QuantityText(kSamples, s.samples))
+        << row("duration", amount(kDuration, s.durationMin))
+        << row("charged", amount(kChargedAh, s.chargedAh) + QStringLiteral(", ") +
+                              amount(kChargedWh, s.chargedWh))
+        << row("discharged", amount(kDischargedAh, s.dischargedAh) + QStringLiteral(", ") +
+                                 amount(kDischargedWh, s.dischargedWh))
+        << row("efficiency",
+               s.efficiency ? amount(kEfficiency, *s.efficiency) : QStringLiteral("-"))
+        << row("voltage",
+               QStringLiteral("lowest %1, highest %2, at the end %3")
+                   .arg(amount(kVoltageMin, s.voltageMin), amount(kVoltageMax, s.voltageMax),
+                        amount(kVoltageEnd, s.voltageEnd)))
+        << row("temperature",
+               QStringLiteral("battery up to %1, heat sink up to %2")
+                   .arg(amount(kTempMax, s.tempMax), amount(kHeatsinkMax, s.heatsinkMax)))
         << QStringLiteral("phases:")
         << phaseRow(QStringLiteral("kind"),
                     {QStringLiteral("from min"), QStringLiteral("to min"), QStringLiteral("Ah"),
