@@ -7,6 +7,7 @@
 #include "acquisition/recording.h"
 #include "acquisition/run_file.h"
 #include "acquisition/shared_state.h"
+#include "common/clock.h"
 #include "common/folders.h"
 #include "common/ini_file.h"
 #include "common/settings_record.h"
@@ -311,6 +312,20 @@ TEST(SameRun, TimeSinceTheLastSampleAndTheCapacityCounterDecide) {
         << c.minutesLater << " min later, " << c.capacityNow << " Ah";
   }
   EXPECT_TRUE(IsSameRun({1000.0, 30.0, -0.50}, lastSample, -0.70));
+}
+
+// Times are day numbers: an hour's gap computed from them misses 60 minutes
+// by a rounding error, which must not decide.
+TEST(SameRun, AnHourAfterAnyStartIsStillTheSameRun) {
+  const QDateTime first(QDate(2026, 12, 13), QTime(8, 0));
+  for (int k = 0; k < 500; ++k) {
+    const QDateTime started = first.addMSecs(k * 7'777'777LL);
+    const RunTail tail{DateTimeToDays(started), 30.0, 0.50};
+    const QDateTime anHourAfterTheLast = started.addSecs(90 * 60);
+    EXPECT_TRUE(IsSameRun(tail, DateTimeToDays(anHourAfterTheLast), 0.50))
+        << started.toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_FALSE(IsSameRun(tail, DateTimeToDays(anHourAfterTheLast.addSecs(1)), 0.50));
+  }
 }
 
 TEST_F(Recording, SetPointsAreAbsentAndWatchingOnlyWritesNothing) {
