@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "common/chemistry.h"
+
 namespace qv {
 
 // The values of the settings file while the program runs. The file itself is
@@ -38,6 +40,9 @@ struct SettingsRecord {
   QString OnRunEnd;
   // Section PORTS: COM number -> device path, ahead of the fixed mapping.
   QMap<int, QString> PortPaths;
+  // Section LIMITS: the chemistry limits the checks and alarms use, the
+  // makers' figures unless the user wrote others.
+  ChemistryLimitTable Limits = DefaultChemistryLimits();
 };
 
 inline constexpr int kMacroListCapacity = 100;

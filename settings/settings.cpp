@@ -5,6 +5,7 @@
 #include "common/folders.h"
 #include "common/ini_file.h"
 #include "common/settings_record.h"
+#include "common/text.h"
 
 namespace qv {
 
@@ -13,6 +14,7 @@ namespace {
 const QString kCommon = QStringLiteral("COMMON");
 const QString kQvml = QStringLiteral("QVML");
 const QString kPorts = QStringLiteral("PORTS");
+const QString kLimits = QStringLiteral("LIMITS");
 
 struct PositionKey {
   const char* key;
@@ -91,6 +93,31 @@ QString lastMacroKey(int channel) {
   return QStringLiteral("LastMacro%1").arg(channel + 1);
 }
 
+// A limit written as a number replaces the maker's figure; "-" removes it.
+void readLimit(const IniFile& ini, const QString& key, std::optional<double>& limit) {
+  const QString text = TrimmedText(ini.readString(kLimits, key, QString()));
+  if (text == QLatin1String("-"))
+    limit.reset();
+  else if (!text.isEmpty())
+    limit = TextToReal(text);
+}
+
+// Keys "<kind>ChargeV", "<kind>DischargeV", "<kind>ChargeC" and "<kind>TempMax",
+// e.g. "LiPoChargeV=4.35".
+void loadChemistryLimits(const IniFile& ini) {
+  for (Chemistry chemistry : kChemistries) {
+    ChemistryLimits& limits = Settings.Limits[ChemistryIndex(chemistry)];
+    limits = DefaultChemistryLimits()[ChemistryIndex(chemistry)];
+    const QString kind = ChemistryName(chemistry);
+    readLimit(ini, kind + QStringLiteral("ChargeV"), limits.chargeMaxCellV);
+    readLimit(ini, kind + QStringLiteral("DischargeV"), limits.dischargeMinCellV);
+    readLimit(ini, kind + QStringLiteral("ChargeC"), limits.chargeMaxC);
+    std::optional<double> temperature = limits.batteryTempMaxC;
+    readLimit(ini, kind + QStringLiteral("TempMax"), temperature);
+    limits.batteryTempMaxC = temperature.value_or(limits.batteryTempMaxC);
+  }
+}
+
 }  // namespace
 
 void LoadSettings() {
@@ -119,6 +146,7 @@ void ReadSettings(const IniFile& ini) {
   CurrentMacroName = ini.readString(kQvml, QStringLiteral("LastQvmlName"), QString());
   loadMacroNameList(ini);
   loadPortPaths(ini);
+  loadChemistryLimits(ini);
 }
 
 bool SaveSettings() {

@@ -255,6 +255,26 @@ TEST_F(SettingsFile, PortKeys) {
   }
 }
 
+TEST_F(SettingsFile, ChemistryLimitsTheUserWroteReplaceTheMakersFigures) {
+  Settings.Limits[ChemistryIndex(Chemistry::Pb)].chargeMaxCellV = 9.99;  // stale
+  IniFile ini;
+  ini.parse(
+      "[LIMITS]\r\nLiPoChargeV=4,35\r\nNiMHChargeC=-\r\nLiFeTempMax=40\r\n"
+      "LiIonDischargeV=\r\nLiSTempMax=-\r\n");
+  ReadSettings(ini);
+  const auto& limits = Settings.Limits;
+  const auto& makers = DefaultChemistryLimits();
+  EXPECT_EQ(limits[ChemistryIndex(Chemistry::LiPo)].chargeMaxCellV, 4.35);
+  EXPECT_EQ(limits[ChemistryIndex(Chemistry::LiPo)].dischargeMinCellV,
+            makers[ChemistryIndex(Chemistry::LiPo)].dischargeMinCellV);
+  EXPECT_FALSE(limits[ChemistryIndex(Chemistry::NiMH)].chargeMaxC.has_value());
+  EXPECT_EQ(limits[ChemistryIndex(Chemistry::LiFe)].batteryTempMaxC, 40);
+  // An empty value keeps the maker's figure; a temperature limit cannot go.
+  EXPECT_EQ(limits[ChemistryIndex(Chemistry::LiIon)].dischargeMinCellV, 2.5);
+  EXPECT_EQ(limits[ChemistryIndex(Chemistry::LiS)].batteryTempMaxC, 45);
+  EXPECT_EQ(limits[ChemistryIndex(Chemistry::Pb)].chargeMaxCellV, 2.45);
+}
+
 TEST(IniFileLines, WritesGoAfterTheSectionsLastKey) {
   IniFile ini;
   ini.writeString("A", "k1", "1");

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -71,6 +74,44 @@ TEST_F(MacroCommand, FormatReadsRtfAndReportsErrors) {
 TEST_F(MacroCommand, FileWithoutMacroStatementListsUnderItsFileName) {
   const CommandRun run = runCommand({"listing", file("plain.qvml", "FAZE;")});
   EXPECT_TRUE(run.out.startsWith("   Имя: plain.qvml\n"));
+}
+
+// "check" under a program folder of its own, whose qv20.ini may hold limits.
+TEST_F(MacroCommand, CheckSaysWhatALimitForbidsAndExitsBySeverity) {
+  const QString lipo = file("lipo.qvml",
+                            "MACRO(L);AKK_TYPE=LiPo;CHARGE_SECTION;FAZE;CONSTANT_V=4.35S;"
+                            "IF(I<0.1A)STOP_FAZE;END_FAZE;END_SECTION;END_MACRO;");
+  const QString pb = file("pb.qvml", TemplateText(MacroTemplateKind::Pb));
+  const QString broken = file("broken.qvml", "MACRO(B);AKK_TYPE=LiPo;BOGUS;");
+  auto check = [this](const QStringList& args) { return runCommand(QStringList{"check"} + args); };
+  const CommandRun clean = check({file("lf.qvml", TemplateText(MacroTemplateKind::LiFe))});
+  EXPECT_EQ(clean.out, "");
+  EXPECT_EQ(clean.exitCode, 0);
+
+  const CommandRun warned = check({lipo});
+  EXPECT_TRUE(warned.out.startsWith("4: voltage-limit: ")) << warned.out.toStdString();
+  EXPECT_EQ(warned.out.count(u'\n'), 1);
+  EXPECT_EQ(warned.exitCode, 6);
+
+  const CommandRun json = check({pb, "--json"});
+  const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8()).array();
+  ASSERT_EQ(list.size(), 1);
+  EXPECT_EQ(list[0].toObject().keys(), (QStringList{"line", "message", "rule"}));
+  EXPECT_EQ(list[0]["line"].toInt(), 5);
+  EXPECT_EQ(list[0]["rule"].toString(), "discharge-limit");
+  EXPECT_EQ(json.exitCode, 6);
+
+  const CommandRun failed = check({broken});
+  EXPECT_EQ(failed.err, "Ошибка в строке: 2. Название команды не определено.\n");
+  EXPECT_EQ(failed.exitCode, 1);
+
+  // The user's own limit in qv20.ini is the one checked.
+  ASSERT_TRUE(WriteTextFile(dir_.filePath("qv20.ini"), "[LIMITS]\r\nLiPoChargeV=4.35\r\n"));
+  QProcess process;
+  process.start(QVCTL_PATH, {"--home", dir_.path(), "macro", "check", lipo});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.readAllStandardOutput(), "");
+  EXPECT_EQ(process.exitCode(), 0);
 }
 
 TEST_F(MacroCommand, WrongUse) {

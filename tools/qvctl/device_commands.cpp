@@ -125,12 +125,16 @@ bool OpenDemoCharger() {
   return OpenDemoPort(sim::CreateDemoPort(), kDemoBaud);
 }
 
-void PrepareDevice(const Options& options) {
+void InstallQvctlHost(const Options& options) {
   QvctlHost& host = TheQvctlHost();
   host.home = options.home;
   host.demo = options.demo;
   host.answerYes = options.yes;
   InstallHost(&host);
+}
+
+void PrepareDevice(const Options& options) {
+  InstallQvctlHost(options);
   InitSharedState();
   LoadSettings();
   Settings.SaveComLog = Settings.SaveComLog || options.log;

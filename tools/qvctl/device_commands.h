@@ -2,6 +2,8 @@
 
 #include "tools/qvctl/options.h"
 
+// The host, with the program folder --home names: every command has it.
+void InstallQvctlHost(const Options& options);
 // Sets up settings, port, log and message handling for the options.
 void PrepareDevice(const Options& options);
 

@@ -30,6 +30,7 @@ int run(const Options& options) {
   const QString& command = options.command;
   if (options.help)
     return help();
+  InstallQvctlHost(options);
   // Commands on files: no charger, so no port and no port settings.
   if (command == QLatin1String("macro"))
     return RunMacroCommand(options.arguments);
