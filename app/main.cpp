@@ -1,4 +1,5 @@
 // qv20: the control program of the QV charger.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
     stallMeter = std::make_unique<StallMeter>(stallReport);
   // "--demo" starts on the built-in demo charger, as its menu item does.
   if (app.arguments().contains(QStringLiteral("--demo")))
-    form.N41Click();
+    form.item("N41")->trigger();
   // Runs the desktop passes, as "Открыть файл" opens them.
   const QStringList runFiles = RunFileArguments(app.arguments());
   if (!runFiles.isEmpty())

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 // A part of a window by its object name (the name the window's description
 // gives it); the test fails when there is none.
@@ -16,4 +17,11 @@ Part* Child(const QObject* window, const QString& name) {
 template <typename Part>
 Part* Child(const QObject* window, const char* name) {
   return Child<Part>(window, QString::fromLatin1(name));
+}
+
+// A tick of a window's timer, found by its name: what its timeout runs, at
+// once.
+inline void Tick(const QObject* window, const char* timer) {
+  if (QTimer* found = Child<QTimer>(window, timer))
+    QMetaObject::invokeMethod(found, "timeout");
 }

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QList>
+#include <QPlainTextEdit>
 #include <QWidget>
+
+#include "tests/support/children.h"
 
 // The top-level windows of that class on the screen, in no particular order.
 template <typename Window>
@@ -13,4 +16,10 @@ QList<Window*> ShownWindows() {
       found << window;
   }
   return found;
+}
+
+// The text a report window shows, in its Memo1.
+inline QString ReportText(const QWidget* report) {
+  const auto* memo = Child<QPlainTextEdit>(report, "Memo1");
+  return memo ? memo->toPlainText() : QString();
 }

@@ -7,3 +7,11 @@ void ResetWindowManagement() {
   for (ChildWindowFlagsRecord& flags : ChildWindowFlags)
     flags = {};
 }
+
+std::optional<ChildKind> KindOf(const QObject* window) {
+  for (const ChildWindowInfo& info : kChildWindows) {
+    if (window && ChildWindowInstance(info.kind) == window)
+      return info.kind;
+  }
+  return std::nullopt;
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 #include "tests/support/shown_windows.h"
 #include "tests/support/window_management.h"
 #include "tests/ui_graphs/drawn_lines.h"
+#include "tests/ui_graphs/graph_parts.h"
 #include "ui/artwork/colours.h"
 #include "ui/graphs/graph_chart_view.h"
 #include "ui/graphs/point_report.h"
@@ -79,7 +81,7 @@ class GraphWindow : public ::testing::Test {
   // The charts own their series, so they are found through the charts.
   static QLineSeries* series(TFormGra& window, const char* name) {
     for (int k = 0; k < 9; ++k) {
-      for (QAbstractSeries* s : window.chart(k)->chart()->series()) {
+      for (QAbstractSeries* s : ChartOf(window, k)->chart()->series()) {
         if (s->objectName() == QLatin1String(name))
           return qobject_cast<QLineSeries*>(s);
       }
@@ -100,10 +102,21 @@ class GraphWindow : public ::testing::Test {
     return texts;
   }
 
+  // What the crosshair's readout shows, the one plain text in the chart's
+  // scene; empty while it is hidden.
+  static QString readoutText(GraphChartView& view) {
+    QStringList texts;
+    for (QGraphicsItem* item : view.scene()->items()) {
+      if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->isVisible())
+        texts << text->text();
+    }
+    return texts.join(QStringLiteral(" | "));
+  }
+
   static QList<int> visibleCharts(TFormGra& window) {
     QList<int> shown;
     for (int k = 0; k < 9; ++k) {
-      if (window.chart(k)->isVisible())
+      if (ChartOf(window, k)->isVisible())
         shown << k;
     }
     return shown;
@@ -141,6 +154,13 @@ class GraphWindow : public ::testing::Test {
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
   }
+  // A click beside the plot zooms the chart and reports no sample; a double
+  // click there brings the grid back.
+  static void zoom(TFormGra& window, int chart) { click(*ChartOf(window, chart), kBesideThePlot); }
+  static void unzoom(TFormGra& window, int chart) {
+    doubleClick(*ChartOf(window, chart), kBesideThePlot);
+  }
+  static constexpr QPoint kBesideThePlot{2, 2};
 };
 
 // At the size a window first opens with, every axis title is whole, every
@@ -161,10 +181,10 @@ TEST_F(GraphWindow, TitlesFitAndLabelsDifferAtTheFirstSize) {
       for (int k = 0; k < 9; ++k) {
         SCOPED_TRACE(testing::Message()
                      << samples << " samples, height " << height << ", chart " << k + 1);
-        QChart* chart = window->chart(k)->chart();
+        QChart* chart = ChartOf(*window, k)->chart();
         const auto* values = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).first());
         const auto* time = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).first());
-        const QStringList texts = shownTexts(*window->chart(k));
+        const QStringList texts = shownTexts(*ChartOf(*window, k));
         EXPECT_TRUE(texts.contains(values->titleText()))
             << values->titleText().toStdString() << " shows as " << texts.join(" | ").toStdString();
         for (const QString& text : texts)
@@ -189,7 +209,7 @@ TEST_F(GraphWindow, TitlesFitAndLabelsDifferAtTheFirstSize) {
 TEST_F(GraphWindow, AxesGrowInStepsNotAtEverySample) {
   TFormGra* window = open(0);
   ASSERT_NE(window, nullptr);
-  QChart* chart = window->chart(1)->chart();
+  QChart* chart = ChartOf(*window, 1)->chart();
   const auto* time = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).first());
   const auto* volts = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).first());
   ChannelRecord& c = ChannelData[0];
@@ -202,7 +222,7 @@ TEST_F(GraphWindow, AxesGrowInStepsNotAtEverySample) {
     c.Count = k + 1;
     const std::pair shownTime(time->min(), time->max());
     const std::pair shownVolts(volts->min(), volts->max());
-    window->refreshSeries();
+    Tick(window, "Timer1");
     ASSERT_LE(time->min(), 0);
     ASSERT_GE(time->max(), c.Time[k]);
     ASSERT_LE(volts->min(), c.Voltage[0]);
@@ -213,7 +233,7 @@ TEST_F(GraphWindow, AxesGrowInStepsNotAtEverySample) {
   EXPECT_LE(timeChanges, 10);
   EXPECT_LE(voltChanges, 10);
   c.Count = 3;  // a new run
-  window->refreshSeries();
+  Tick(window, "Timer1");
   EXPECT_LE(time->max(), 10);
 }
 
@@ -221,7 +241,6 @@ TEST_F(GraphWindow, EachKindOpensItsChannelAndClosesAtTheTickAfterItsMenuItem) {
   for (int channel : {1, 0}) {
     TFormGra* window = open(channel);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->channel(), channel);
     EXPECT_EQ(window->windowTitle(), channel == 0 ? "Графики 1 канала" : "Графики 2 канала");
     EXPECT_EQ(window->size(), channel == 0 ? QSize(557, 311) : QSize(571, 317));
   }
@@ -252,8 +271,8 @@ TEST_F(GraphWindow, ChartsCarryTheirTitlesFormatsAndLines) {
       {8, "dT/dt (град/сек)", "%.2f", {"FastLineSeries9"}},
   };
   for (const auto& c : charts) {
-    QChart* plot = window->chart(c.chart)->chart();
-    EXPECT_EQ(window->chart(c.chart)->objectName(), QStringLiteral("Chart%1").arg(c.chart + 1));
+    QChart* plot = ChartOf(*window, c.chart)->chart();
+    EXPECT_EQ(ChartOf(*window, c.chart)->objectName(), QStringLiteral("Chart%1").arg(c.chart + 1));
     EXPECT_FALSE(plot->legend()->isVisible());
     EXPECT_TRUE(plot->title().isEmpty());
     auto* left = qobject_cast<QValueAxis*>(plot->axes(Qt::Vertical).value(0));
@@ -324,12 +343,12 @@ TEST_F(GraphWindow, SeriesShowTheRecordedSamplesAndFollowNewOnes) {
   expectSamples(3);
 
   injectSamples(1, 5);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->series(0)->count() == 5; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return SeriesOf(*window, 0)->count() == 5; }, 3000));
   expectSamples(5);
   // The axes take in every sample.
-  auto* left = qobject_cast<QValueAxis*>(window->chart(2)->chart()->axes(Qt::Vertical).value(0));
+  auto* left = qobject_cast<QValueAxis*>(ChartOf(*window, 2)->chart()->axes(Qt::Vertical).value(0));
   auto* bottom =
-      qobject_cast<QValueAxis*>(window->chart(2)->chart()->axes(Qt::Horizontal).value(0));
+      qobject_cast<QValueAxis*>(ChartOf(*window, 2)->chart()->axes(Qt::Horizontal).value(0));
   EXPECT_LE(left->min(), sampleValue(2, 0));
   EXPECT_GE(left->max(), sampleValue(3, 4));  // the heat sink's line lies above
   EXPECT_LE(bottom->min(), 0);
@@ -340,15 +359,15 @@ TEST_F(GraphWindow, AZoomedChartFollowsAndTheOthersCatchUpOnTheGrid) {
   injectSamples(0, 4);
   TFormGra* window = open(0);
   ASSERT_NE(window, nullptr);
-  window->Chart1Click(2);
+  zoom(*window, 2);
   injectSamples(0, 9);
-  window->refreshSeries();
+  Tick(window, "Timer1");
   EXPECT_EQ(series(*window, "FastLineSeries2")->count(), 9);
   EXPECT_EQ(series(*window, "Series3")->count(), 9);
-  window->Chart1DblClick();
+  unzoom(*window, 2);
   for (int q = 0; q < 10; ++q) {
-    ASSERT_EQ(window->series(q)->count(), 9) << q;
-    EXPECT_EQ(window->series(q)->at(8).y(), sampleValue(q, 8)) << q;
+    ASSERT_EQ(SeriesOf(*window, q)->count(), 9) << q;
+    EXPECT_EQ(SeriesOf(*window, q)->at(8).y(), sampleValue(q, 8)) << q;
   }
 }
 
@@ -361,13 +380,13 @@ TEST_F(GraphWindow, CountBeyondTheSeriesShowsAllOfThemAndNoMore) {
   // first sample to the last of the series.
   const QPointF last((kSeriesCapacity - 1) * 0.25, 0);
   for (int q = 0; q < 10; ++q) {
-    const QList<QPointF> points = window->series(q)->points();
+    const QList<QPointF> points = SeriesOf(*window, q)->points();
     ASSERT_GE(points.size(), 2) << q;
     EXPECT_EQ(points.first(), QPointF(0, sampleValue(q, 0))) << q;
     EXPECT_EQ(points.last(), last + QPointF(0, sampleValue(q, kSeriesCapacity - 1))) << q;
   }
   auto* bottom =
-      qobject_cast<QValueAxis*>(window->chart(0)->chart()->axes(Qt::Horizontal).value(0));
+      qobject_cast<QValueAxis*>(ChartOf(*window, 0)->chart()->axes(Qt::Horizontal).value(0));
   EXPECT_GE(bottom->max(), last.x());
 }
 
@@ -378,8 +397,8 @@ TEST_F(GraphWindow, LinesFollowThePlotWidthThroughResizeAndZoom) {
   injectSamples(0, kSeriesCapacity);
   TFormGra* window = open(0);
   ASSERT_NE(window, nullptr);
-  QLineSeries* line = window->series(0);
-  QChart* plot = window->chart(0)->chart();
+  QLineSeries* line = SeriesOf(*window, 0);
+  QChart* plot = ChartOf(*window, 0)->chart();
   const auto* time = qobject_cast<QValueAxis*>(plot->axes(Qt::Horizontal).first());
   // The columns the samples take: the axis leaves room for more.
   const auto expectTwoPointsAColumn = [&](const char* when) {
@@ -393,11 +412,11 @@ TEST_F(GraphWindow, LinesFollowThePlotWidthThroughResizeAndZoom) {
   window->resize(900, 540);
   QApplication::processEvents();
   expectTwoPointsAColumn("resized");
-  window->Chart1Click(0);
+  zoom(*window, 0);
   QApplication::processEvents();
   expectTwoPointsAColumn("zoomed");
   EXPECT_GT(line->count(), 4 * inGrid);
-  window->Chart1DblClick();
+  unzoom(*window, 0);
   QApplication::processEvents();
   expectTwoPointsAColumn("grid again");
 }
@@ -405,8 +424,8 @@ TEST_F(GraphWindow, LinesFollowThePlotWidthThroughResizeAndZoom) {
 TEST_F(GraphWindow, ClickZoomsResizeFollowsDoubleClickBringsTheGridBack) {
   TFormGra* window = open(0);
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->chart(8)->geometry(), QRect(370, 206, 185, 103));
-  GraphChartView& chart6 = *window->chart(5);
+  EXPECT_EQ(ChartOf(*window, 8)->geometry(), QRect(370, 206, 185, 103));
+  GraphChartView& chart6 = *ChartOf(*window, 5);
   click(chart6, QPoint(20, 20));
   EXPECT_EQ(ChannelData[0].ZoomedChart, 5);
   EXPECT_EQ(visibleCharts(*window), QList<int>{5});
@@ -424,26 +443,33 @@ TEST_F(GraphWindow, ClickZoomsResizeFollowsDoubleClickBringsTheGridBack) {
   EXPECT_EQ(ChannelData[0].ZoomedChart, kNoZoomedChart);
   EXPECT_EQ(visibleCharts(*window).size(), 9);
   EXPECT_EQ(chart6.geometry(), QRect(233, 266, 233, 133));
-  EXPECT_EQ(window->chart(8)->geometry(), QRect(466, 266, 233, 133));
+  EXPECT_EQ(ChartOf(*window, 8)->geometry(), QRect(466, 266, 233, 133));
   EXPECT_TRUE(ShownWindows<ReportWindow>().isEmpty());  // the series are empty
 }
 
 TEST_F(GraphWindow, NarrowWindowShowsNothingUntilAChartIsZoomed) {
   TFormGra* window = open(1);
   ASSERT_NE(window, nullptr);
+  const QSize wide = window->size();
   window->resize(2, 200);
   QApplication::processEvents();
   if (window->width() != 2)
     GTEST_SKIP() << "the platform keeps a minimum width";
   EXPECT_TRUE(visibleCharts(*window).isEmpty());
-  window->Chart1Click(3);
-  EXPECT_EQ(window->chart(3)->geometry(), QRect(0, 0, 2, 200));
+  // Zoomed where it can be clicked, the chart fills the narrow window.
+  window->resize(wide);
+  QApplication::processEvents();
+  zoom(*window, 3);
+  window->resize(2, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(visibleCharts(*window), QList<int>{3});
+  EXPECT_EQ(ChartOf(*window, 3)->geometry(), QRect(0, 0, 2, 200));
 }
 
 TEST_F(GraphWindow, ClosingForgetsTheZoomSoTheNextWindowStartsInTheGrid) {
   TFormGra* window = open(0);
   ASSERT_NE(window, nullptr);
-  click(*window->chart(2), QPoint(15, 15));
+  click(*ChartOf(*window, 2), QPoint(15, 15));
   ASSERT_EQ(ChannelData[0].ZoomedChart, 2);
   window->close();
   EXPECT_EQ(ChannelData[0].ZoomedChart, kNoZoomedChart);
@@ -459,7 +485,7 @@ TEST_F(GraphWindow, ClickOnASeriesPointZoomsAndReportsThatSample) {
   injectSamples(0, 40);
   TFormGra* window = open(0);
   ASSERT_NE(window, nullptr);
-  GraphChartView& heat = *window->chart(2);
+  GraphChartView& heat = *ChartOf(*window, 2);
   QLineSeries* heatSink = series(*window, "Series3");
   const int k = 17;
   click(heat, pointPosition(heat, heatSink, k));
@@ -467,7 +493,7 @@ TEST_F(GraphWindow, ClickOnASeriesPointZoomsAndReportsThatSample) {
   EXPECT_EQ(visibleCharts(*window), QList<int>{2});
   EXPECT_TRUE(ShownWindows<ReportWindow>().isEmpty());
   ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<ReportWindow>().size() == 1; }, 3000));
-  const QString text = ShownWindows<ReportWindow>()[0]->text();
+  const QString text = ReportText(ShownWindows<ReportWindow>()[0]);
   EXPECT_TRUE(text.contains("Index =  17.00")) << text.toStdString();
   EXPECT_TRUE(text.contains("Tc(оС)= 408.50")) << text.toStdString();  // sampleValue(3, 17)
   EXPECT_TRUE(text.endsWith("Всего точек:40"));
@@ -478,7 +504,7 @@ TEST_F(GraphWindow, ClickOnASeriesPointZoomsAndReportsThatSample) {
   ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<ReportWindow>().size() == 2; }, 3000));
   QStringList indexLines;
   for (ReportWindow* report : ShownWindows<ReportWindow>())
-    indexLines << report->text().split(u'\n').value(2);
+    indexLines << ReportText(report).split(u'\n').value(2);
   indexLines.sort();
   EXPECT_EQ(indexLines, QStringList({"Index =   3.00", "Index =  17.00"}));
 }
@@ -496,7 +522,7 @@ TEST_F(GraphWindow, ClickOnAReducedLineReportsTheSampleUnderIt) {
   c.Temp[9001] = -900;
   TFormGra* window = open(0);
   ASSERT_NE(window, nullptr);
-  GraphChartView& heat = *window->chart(2);
+  GraphChartView& heat = *ChartOf(*window, 2);
   QLineSeries* heatSink = series(*window, "Series3");
   QLineSeries* battery = series(*window, "FastLineSeries2");
   ASSERT_LT(heatSink->count(), kSeriesCapacity / 20);
@@ -515,7 +541,7 @@ TEST_F(GraphWindow, ClickOnAReducedLineReportsTheSampleUnderIt) {
     const QList<ReportWindow*> all = ShownWindows<ReportWindow>();
     QStringList texts;
     for (ReportWindow* report : all)
-      texts << report->text();
+      texts << ReportText(report);
     texts.sort();
     return texts;
   };
@@ -562,14 +588,14 @@ TEST_F(GraphWindow, ClickOnAReducedLineReportsTheSampleUnderIt) {
 TEST_F(GraphWindow, AClickAnywhereInThePlotReportsTheSampleNearestInTime) {
   TFormGra* window = openWithSamples(40);
   ASSERT_NE(window, nullptr);
-  GraphChartView& current = *window->chart(0);
+  GraphChartView& current = *ChartOf(*window, 0);
   // The line rises left to right; above it, at the time of sample 20.
-  const QPoint atTwenty = pointPosition(current, window->series(0), 20);
-  const QPoint top = pointPosition(current, window->series(0), 39);
+  const QPoint atTwenty = pointPosition(current, SeriesOf(*window, 0), 20);
+  const QPoint top = pointPosition(current, SeriesOf(*window, 0), 39);
   click(current, QPoint(atTwenty.x(), top.y()));
   EXPECT_EQ(visibleCharts(*window), QList<int>{0});
   ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<ReportWindow>().size() == 1; }, 3000));
-  EXPECT_TRUE(ShownWindows<ReportWindow>()[0]->text().contains("Index =  20.00"));
+  EXPECT_TRUE(ReportText(ShownWindows<ReportWindow>()[0]).contains("Index =  20.00"));
   delete ShownWindows<ReportWindow>()[0];
 
   QApplication::processEvents();  // zoomed: the plot is larger
@@ -590,17 +616,17 @@ TEST_F(GraphWindow, HoverShowsACrosshairWithTheTimeAndValue) {
   QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
   TFormGra* window = openWithSamples(40);
   ASSERT_NE(window, nullptr);
-  GraphChartView& voltage = *window->chart(1);
-  QTest::mouseMove(voltage.viewport(), pointPosition(voltage, window->series(1), 12));
-  const QStringList readout = voltage.readoutText().split(u'\n');
-  ASSERT_EQ(readout.size(), 2) << voltage.readoutText().toStdString();
+  GraphChartView& voltage = *ChartOf(*window, 1);
+  QTest::mouseMove(voltage.viewport(), pointPosition(voltage, SeriesOf(*window, 1), 12));
+  const QStringList readout = readoutText(voltage).split(u'\n');
+  ASSERT_EQ(readout.size(), 2) << readoutText(voltage).toStdString();
   EXPECT_TRUE(readout[0].endsWith(" мин")) << readout[0].toStdString();
   const QLocale russian;
   // A pixel's worth of either.
   EXPECT_NEAR(russian.toDouble(readout[0].chopped(4)), 12 * 0.25, 0.1) << readout[0].toStdString();
   EXPECT_NEAR(russian.toDouble(readout[1]), sampleValue(1, 12), 0.5) << readout[1].toStdString();
   QTest::mouseMove(voltage.viewport(), QPoint(2, 2));
-  EXPECT_TRUE(voltage.readoutText().isEmpty());
+  EXPECT_TRUE(readoutText(voltage).isEmpty());
 }
 
 // A charge of a few hours: current tapering, voltage rising, the heat sink
@@ -647,8 +673,8 @@ TEST_F(GraphWindow, Screenshots) {
       QList<QPointF> samples;
       for (int k = 0; k < data.Count; ++k)
         samples << QPointF(data.Time[k], (data.*quantity.values)[k]);
-      ExpectDrawnLines(image, *window, *window->chart(quantity.chart),
-                       {{window->series(q), samples}}, ToQColor(quantity.colour));
+      ExpectDrawnLines(image, *window, *ChartOf(*window, quantity.chart),
+                       {{SeriesOf(*window, q), samples}}, ToQColor(quantity.colour));
     }
   }
 }

@@ -7,15 +7,26 @@
 #include <QMouseEvent>
 #include <cstdio>
 
+#include "acquisition/live_updates.h"
 #include "acquisition/shared_state.h"
 #include "common/settings_record.h"
 #include "tests/ui_graphs/benchmark_samples.h"
 #include "ui/graphs/graph_chart_view.h"
+#include "ui/graphs/graph_tables.h"
 #include "ui/graphs/unitgra.h"
 
 using namespace qv;
 
 namespace {
+
+GraphChartView* chartOf(const TFormGra& window, int chart) {
+  return window.findChild<GraphChartView*>(QLatin1String(kGraphCharts[chart].name));
+}
+
+// A sample was recorded: the window refills as it does after a poll.
+void sampleRecorded() {
+  emit Live().measured();
+}
 
 template <typename F>
 double milliseconds(F&& f) {
@@ -41,25 +52,24 @@ int main(int argc, char** argv) {
   window->show();
   std::printf("show and lay out: %.1f ms\n", milliseconds([] { QApplication::processEvents(); }));
   std::printf("paint grid: %.1f ms\n", milliseconds([&] { window->grab(); }));
-  std::printf("refill, Count unchanged: %.3f ms\n", milliseconds([&] { window->refreshSeries(); }));
+  std::printf("refill, Count unchanged: %.3f ms\n", milliseconds([&] { sampleRecorded(); }));
   FillBenchmarkSamples(ChannelData[0], kSeriesCapacity - 1);
-  std::printf("refill after one sample more: %.1f ms\n",
-              milliseconds([&] { window->refreshSeries(); }));
+  std::printf("refill after one sample more: %.1f ms\n", milliseconds([&] { sampleRecorded(); }));
   std::printf("pending events (the repaint) after it: %.1f ms\n",
               milliseconds([] { QApplication::processEvents(); }));
   std::printf("paint grid again: %.1f ms\n", milliseconds([&] { window->grab(); }));
   std::printf("zoom and paint: %.1f ms\n", milliseconds([&] {
-                window->Chart1Click(2);
+                emit chartOf(*window, 2)->clicked();
                 window->grab();
               }));
   FillBenchmarkSamples(ChannelData[0], kSeriesCapacity);
   std::printf("zoomed refill after one sample more: %.1f ms\n",
-              milliseconds([&] { window->refreshSeries(); }));
+              milliseconds([&] { sampleRecorded(); }));
   std::printf("back to the grid, eight charts catching up, and paint: %.1f ms\n", milliseconds([&] {
-                window->Chart1DblClick();
+                emit chartOf(*window, 2)->doubleClicked();
                 window->grab();
               }));
-  GraphChartView* chart = window->chart(2);
+  GraphChartView* chart = chartOf(*window, 2);
   std::printf("crosshair under the mouse: %.2f ms\n", milliseconds([&] {
                 QMouseEvent move(QEvent::MouseMove, QPointF(chart->rect().center()),
                                  chart->mapToGlobal(QPointF(chart->rect().center())), Qt::NoButton,

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "common/settings_record.h"
 #include "tests/ui_graphs/benchmark_samples.h"
 #include "ui/graphs/graph_chart_view.h"
+#include "ui/graphs/graph_tables.h"
 #include "ui/graphs/unitgra.h"
 
 using namespace qv;
@@ -42,13 +44,22 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+GraphChartView* chartOf(const TFormGra& window, int chart) {
+  return window.findChild<GraphChartView*>(QLatin1String(kGraphCharts[chart].name));
+}
+
+// A tick of the window's timer, at once.
+void tickWindow(TFormGra& window) {
+  QMetaObject::invokeMethod(window.findChild<QTimer*>(QStringLiteral("Timer1")), "timeout");
+}
+
 // Counts the paints of the charts, so that a tick is known to have painted
 // every visible chart and not only to have asked for it.
 class PaintCounter : public QObject {
  public:
   void watch(TFormGra& window) {
     for (int k = 0; k < kChartCount; ++k)
-      window.chart(k)->viewport()->installEventFilter(this);
+      chartOf(window, k)->viewport()->installEventFilter(this);
   }
   void reset() {
     painted.clear();
@@ -76,8 +87,8 @@ int repaintCharts(TFormGra* const (&windows)[2], PaintCounter& counter) {
   QList<QWidget*> visible;
   for (TFormGra* window : windows) {
     for (int k = 0; k < kChartCount; ++k) {
-      if (window->chart(k)->isVisible())
-        visible << window->chart(k)->viewport();
+      if (GraphChartView* chart = chartOf(*window, k); chart->isVisible())
+        visible << chart->viewport();
     }
   }
   const auto unpainted = [&] {
@@ -133,7 +144,7 @@ int main(int argc, char** argv) {
       recordOneMore(channel);
     timer.restart();
     for (TFormGra* window : windows)
-      window->refreshSeries();
+      tickWindow(*window);
     const double refill = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     const int painted = repaintCharts(windows, counter);
     times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);

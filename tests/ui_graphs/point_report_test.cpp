@@ -133,8 +133,8 @@ TEST_F(PointReport, EachReportOpensItsOwnWindowAsASnapshot) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(ShownWindows<ReportWindow>().size(), 2);
-  EXPECT_TRUE(first->text().contains("I(А)  =   2.00"));
-  EXPECT_TRUE(second->text().contains("I(А)  =   7.00"));
+  EXPECT_TRUE(ReportText(first).contains("I(А)  =   2.00"));
+  EXPECT_TRUE(ReportText(second).contains("I(А)  =   7.00"));
   EXPECT_FALSE(first->isModal());
   first->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -15,6 +15,7 @@
 #include "acquisition/shared_state.h"
 #include "common/settings_record.h"
 #include "tests/support/window_management.h"
+#include "tests/ui_graphs/graph_parts.h"
 #include "ui/graphs/graph_chart_view.h"
 #include "ui/graphs/unitgra.h"
 #include "ui/kit/child_window.h"
@@ -114,10 +115,11 @@ class ReducedDrawing : public ::testing::Test {
     window_ = new TFormGra(0);
     window_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window_));
-    if (zoomed)
-      window_->Chart1Click(0);
+    GraphChartView& current = *ChartOf(*window_, 0);
+    if (zoomed)  // a click beside the plot
+      QTest::mouseClick(current.viewport(), Qt::LeftButton, {}, QPoint(2, 2));
     QApplication::processEvents();
-    return *window_->chart(0);
+    return current;
   }
 
   TFormGra* window_ = nullptr;
@@ -169,7 +171,7 @@ TEST_F(ReducedDrawing, ShowsTheSameLineAsAllSamples) {
     for (const bool zoomed : {false, true}) {
       SCOPED_TRACE(std::string(pattern.name) + (zoomed ? ", zoomed" : ", in the grid"));
       GraphChartView& view = currentChart(zoomed);
-      QLineSeries* line = window_->series(0);
+      QLineSeries* line = SeriesOf(*window_, 0);
       ASSERT_LT(line->count(), kSeriesCapacity / 10) << "not reduced";
       // The line's pixels are told by their exact colour.
       ASSERT_FALSE(view.renderHints() & QPainter::Antialiasing);

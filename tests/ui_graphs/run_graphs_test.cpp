@@ -20,6 +20,7 @@
 #include "tests/support/test_host.h"
 #include "tests/support/window_management.h"
 #include "tests/ui_graphs/drawn_lines.h"
+#include "tests/ui_graphs/graph_parts.h"
 #include "ui/graphs/graph_chart_view.h"
 #include "ui/graphs/point_report.h"
 #include "ui/graphs/unitgra.h"
@@ -106,30 +107,31 @@ class RunGraphs : public ::testing::Test {
 TEST_F(RunGraphs, TwoRunsOverlayInEveryChartEachInItsOwnColourFromItsOwnStart) {
   TFormGra* window = openTwo();
   EXPECT_EQ(window->windowTitle(), "Графики: " + kFirstName + ", " + kSecondName);
-  EXPECT_EQ(window->channel(), -1);
   const int counts[] = {30, 50};
   const double apart[] = {0.5, 0.25};
   for (int q = 0; q < 10; ++q) {
-    QLineSeries* first = window->series(q, 0);
-    QLineSeries* second = window->series(q, 1);
+    QLineSeries* first = SeriesOf(*window, q, 0);
+    QLineSeries* second = SeriesOf(*window, q, 1);
     ASSERT_NE(first, second);
     EXPECT_EQ(first->chart(), second->chart()) << q;
     EXPECT_NE(first->pen().color(), second->pen().color()) << q;
     EXPECT_EQ(first->pen().style(), second->pen().style()) << q;
     for (int run = 0; run < 2; ++run) {
-      const QList<QPointF> points = window->series(q, run)->points();
+      const QList<QPointF> points = SeriesOf(*window, q, run)->points();
       ASSERT_EQ(points.size(), counts[run]) << q << " " << run;
       // Both begin at minute 0, though the second started a day later.
       for (int k = 0; k < counts[run]; ++k)
         EXPECT_EQ(points[k], QPointF(k * apart[run], runValue(run, q, k))) << q << " " << run;
       // A run keeps one colour through all the charts.
-      EXPECT_EQ(window->series(q, run)->pen().color(), window->series(0, run)->pen().color());
+      EXPECT_EQ(SeriesOf(*window, q, run)->pen().color(), SeriesOf(*window, 0, run)->pen().color());
     }
   }
   // Each axis takes in both runs, from one round tick to the next: runs read
   // back are whole, so no room is kept for more.
-  auto* time = qobject_cast<QValueAxis*>(window->chart(0)->chart()->axes(Qt::Horizontal).value(0));
-  auto* value = qobject_cast<QValueAxis*>(window->chart(0)->chart()->axes(Qt::Vertical).value(0));
+  auto* time =
+      qobject_cast<QValueAxis*>(ChartOf(*window, 0)->chart()->axes(Qt::Horizontal).value(0));
+  auto* value =
+      qobject_cast<QValueAxis*>(ChartOf(*window, 0)->chart()->axes(Qt::Vertical).value(0));
   EXPECT_EQ(time->min(), 0);
   EXPECT_GE(time->max(), 29 * 0.5);
   EXPECT_LT(time->max(), 29 * 0.5 + time->tickInterval());
@@ -138,14 +140,14 @@ TEST_F(RunGraphs, TwoRunsOverlayInEveryChartEachInItsOwnColourFromItsOwnStart) {
   EXPECT_GE(value->max(), runValue(1, 0, 49));
   EXPECT_LT(value->max(), runValue(1, 0, 49) + value->tickInterval());
 
-  ASSERT_TRUE(window->legend()->isVisible());
-  const QStringList legend = labelTexts(window->legend());
+  ASSERT_TRUE(LegendOf(*window)->isVisible());
+  const QStringList legend = labelTexts(LegendOf(*window));
   EXPECT_TRUE(legend.contains(kFirstName)) << legend.join(" | ").toStdString();
   EXPECT_TRUE(legend.contains(kSecondName)) << legend.join(" | ").toStdString();
   // The charts lie below the legend.
-  EXPECT_GE(window->chart(0)->geometry().top(),
-            window->legend()->mapTo(window, QPoint(0, window->legend()->height())).y());
-  EXPECT_FALSE(window->notice()->isVisible());
+  EXPECT_GE(ChartOf(*window, 0)->geometry().top(),
+            LegendOf(*window)->mapTo(window, QPoint(0, LegendOf(*window)->height())).y());
+  EXPECT_FALSE(NoticeOf(*window)->isVisible());
 
   // On the screen, each chart shows both runs' lines, each in its run's colour.
   const QImage image = SavedScreenshot(*window, QStringLiteral("graphs_two_runs"));
@@ -158,12 +160,12 @@ TEST_F(RunGraphs, TwoRunsOverlayInEveryChartEachInItsOwnColourFromItsOwnStart) {
       for (int q = 0; q < 10; ++q) {
         if (kGraphQuantities[q].chart != chart)
           continue;
-        ExpectedLine& line = lines.emplace_back(ExpectedLine{window->series(q, run), {}});
+        ExpectedLine& line = lines.emplace_back(ExpectedLine{SeriesOf(*window, q, run), {}});
         for (int k = 0; k < counts[run]; ++k)
           line.samples << QPointF(k * apart[run], runValue(run, q, k));
       }
-      ExpectDrawnLines(image, *window, *window->chart(chart), lines,
-                       window->series(0, run)->pen().color());
+      ExpectDrawnLines(image, *window, *ChartOf(*window, chart), lines,
+                       SeriesOf(*window, 0, run)->pen().color());
     }
   }
 }
@@ -171,12 +173,12 @@ TEST_F(RunGraphs, TwoRunsOverlayInEveryChartEachInItsOwnColourFromItsOwnStart) {
 TEST_F(RunGraphs, OneRunTakesTheQuantitiesColoursAndNoLegend) {
   TFormGra* window = open({makeRun(kFirstName, 0, 10, 1)});
   EXPECT_EQ(window->windowTitle(), "Графики: " + kFirstName);
-  EXPECT_FALSE(window->legend()->isVisible());
+  EXPECT_FALSE(LegendOf(*window)->isVisible());
   // Charts from the top, as in a channel's window.
-  EXPECT_EQ(window->chart(0)->geometry().topLeft(), QPoint(0, 0));
-  EXPECT_EQ(window->series(0)->pen().color(), QColor(255, 0, 0));
-  EXPECT_EQ(window->series(1)->pen().color(), QColor(0, 0, 255));
-  EXPECT_EQ(window->series(3)->pen().style(), Qt::DashLine);
+  EXPECT_EQ(ChartOf(*window, 0)->geometry().topLeft(), QPoint(0, 0));
+  EXPECT_EQ(SeriesOf(*window, 0)->pen().color(), QColor(255, 0, 0));
+  EXPECT_EQ(SeriesOf(*window, 1)->pen().color(), QColor(0, 0, 255));
+  EXPECT_EQ(SeriesOf(*window, 3)->pen().style(), Qt::DashLine);
 }
 
 TEST_F(RunGraphs, DamagedOrCutFilesAreToldAboveTheChartsWithoutABox) {
@@ -184,24 +186,24 @@ TEST_F(RunGraphs, DamagedOrCutFilesAreToldAboveTheChartsWithoutABox) {
   damaged.skippedLines = 3;
   LoadedRun whole = makeRun(kSecondName, 1, 10, 1);
   TFormGra* window = open({damaged, whole});
-  ASSERT_TRUE(window->notice()->isVisible());
-  const QString notice = window->notice()->text();
+  ASSERT_TRUE(NoticeOf(*window)->isVisible());
+  const QString notice = NoticeOf(*window)->text();
   EXPECT_TRUE(notice.contains(kFirstName + ": " + damaged.warning())) << notice.toStdString();
   EXPECT_FALSE(notice.contains(kSecondName)) << notice.toStdString();
-  EXPECT_GE(window->chart(0)->geometry().top(),
-            window->notice()->mapTo(window, QPoint(0, window->notice()->height())).y());
+  EXPECT_GE(ChartOf(*window, 0)->geometry().top(),
+            NoticeOf(*window)->mapTo(window, QPoint(0, NoticeOf(*window)->height())).y());
   EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(RunGraphs, AClickOnAPointOfTheSecondRunReportsThatRunsSample) {
   TFormGra* window = openTwo();
-  GraphChartView& voltage = *window->chart(1);
+  GraphChartView& voltage = *ChartOf(*window, 1);
   const int k = 37;  // beyond the first run's samples
   QTest::mouseClick(voltage.viewport(), Qt::LeftButton, {},
-                    pointPosition(voltage, window->series(1, 1), k));
+                    pointPosition(voltage, SeriesOf(*window, 1, 1), k));
   ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<ReportWindow>().size() == 1; }, 3000));
   const ReportWindow* report = ShownWindows<ReportWindow>()[0];
-  const QString text = report->text();
+  const QString text = ReportText(report);
   EXPECT_TRUE(text.contains("Index =  37.00")) << text.toStdString();
   EXPECT_TRUE(text.contains("V(В)  =" + FormatReportNumber(runValue(1, 1, k))))
       << text.toStdString();
@@ -215,19 +217,18 @@ TEST_F(RunGraphs, AClickOnAPointOfTheSecondRunReportsThatRunsSample) {
   // the second.
   QApplication::processEvents();
   QTest::mouseClick(voltage.viewport(), Qt::LeftButton, {},
-                    pointPosition(voltage, window->series(1, 0), 4));
+                    pointPosition(voltage, SeriesOf(*window, 1, 0), 4));
   ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindows<ReportWindow>().size() == 2; }, 3000));
   const QStringList titles = {ShownWindows<ReportWindow>()[0]->windowTitle(),
                               ShownWindows<ReportWindow>()[1]->windowTitle()};
   const ReportWindow* first = ShownWindows<ReportWindow>()[titles.indexOf(kFirstName)];
-  EXPECT_TRUE(first->text().contains("V(В)  =" + FormatReportNumber(runValue(0, 1, 4))));
-  EXPECT_TRUE(first->text().endsWith("Всего точек:30"));
+  EXPECT_TRUE(ReportText(first).contains("V(В)  =" + FormatReportNumber(runValue(0, 1, 4))));
+  EXPECT_TRUE(ReportText(first).endsWith("Всего точек:30"));
 }
 
 TEST_F(RunGraphs, IsNoneOfTheSixAndAnyNumberMayBeOpenTillTheProgramCloses) {
   TFormGra* first = openTwo();
   TFormGra* second = openTwo();
-  EXPECT_FALSE(first->kind().has_value());
   EXPECT_EQ(menuMarks, 0);
   for (const ChildWindowFlagsRecord& flags : ChildWindowFlags)
     EXPECT_FALSE(flags.open);
@@ -296,7 +297,7 @@ TEST_F(RunGraphs, AChannelsWindowExportsItsRun) {
   c.Count = run.count();
   c.StartTime = *run.name.start;
   c.LogPath = folder.file(kSecondName);
-  window.refreshSeries();
+  Tick(&window, "Timer1");
   ASSERT_TRUE(exportCsv->isEnabled());
   QString offered;
   const QString target = folder.file(QStringLiteral("channel.csv"));

@@ -108,7 +108,6 @@ INSTANTIATE_TEST_SUITE_P(Channels, InstrumentsWindow, ::testing::Values(0, 1));
 TEST_P(InstrumentsWindow, OpensWithTheDefaultPositionAndIsCutToHalfItsWidth) {
   TFormDev* window = open();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->channel(), channel());
   EXPECT_EQ(window->windowTitle(), channel() == 0 ? "Приборы 1 канала" : "Приборы 2 канала");
   EXPECT_EQ(window->geometry(), QRect(100, 100, 100, 100));  // the client area
   EXPECT_TRUE(menuChecks[kind()]);

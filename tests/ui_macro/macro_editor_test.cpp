@@ -129,6 +129,7 @@ class MacroEditorWindow : public ::testing::Test {
     QTest::mouseClick(richEdit1()->viewport(), Qt::LeftButton, {}, at);
   }
   QString line(int k) const { return richEdit1()->document()->findBlockByNumber(k).text(); }
+  int caretLine() const { return richEdit1()->textCursor().blockNumber(); }
   QString info(int k) const { return listBox3()->item(k)->text(); }
   // The one row of the hex view shown on light red, or -1.
   int highlightedRow() const {
@@ -225,7 +226,7 @@ TEST_F(MacroEditorWindow, TypingWithinALineOrOntoAnEmptyOneNeitherFormatsNorComp
   EXPECT_EQ(richEdit1()->document()->blockCount(),
             last + 2);  // the empty line is gone
   EXPECT_EQ(info(4), QStringLiteral("Cycles: 1"));
-  EXPECT_EQ(form->CaretLine, last);
+  EXPECT_EQ(caretLine(), last);
   EXPECT_EQ(highlightedRow(), last);
 }
 
@@ -234,7 +235,7 @@ TEST_F(MacroEditorWindow, ArrowKeysAndClicksOntoAnotherLineMoveTheHighlightedRow
   key(Qt::Key_Down);
   EXPECT_EQ(highlightedRow(), 1);
   clickLine(4);
-  EXPECT_EQ(form->CaretLine, 4);
+  EXPECT_EQ(caretLine(), 4);
   EXPECT_EQ(highlightedRow(), 4);
   // Within the line nothing changes.
   key(Qt::Key_Right);
@@ -629,8 +630,9 @@ TEST_F(MacroEditorWindow, HelpButtonAndItemShowTheLanguageReference) {
     form->item(name)->trigger();
     TFormHelp* help = HelpWindowInstance();
     ASSERT_NE(help, nullptr) << name;
-    EXPECT_EQ(help->TextBrowser1->source(), HelpDocumentUrl(HelpDocument::QvmlReference));
-    EXPECT_TRUE(help->TextBrowser1->toPlainText().startsWith("Справочник языка QVML\n"));
+    const auto* browser = Child<QTextBrowser>(help, "TextBrowser1");
+    EXPECT_EQ(browser->source(), HelpDocumentUrl(HelpDocument::QvmlReference));
+    EXPECT_TRUE(browser->toPlainText().startsWith("Справочник языка QVML\n"));
     CloseHelpWindow();
   }
 }

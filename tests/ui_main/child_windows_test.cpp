@@ -23,9 +23,10 @@ class ShownChildren : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    const auto* window = qobject_cast<ChildWindow*>(watched);
-    if (event->type() == QEvent::Polish && window && window->kind())
-      kinds << *window->kind();
+    if (event->type() == QEvent::Polish) {
+      if (const std::optional<ChildKind> kind = KindOf(watched))
+        kinds << *kind;
+    }
     return false;
   }
 };
@@ -41,7 +42,7 @@ class ChildWindows : public MainWindowTest {
 
   ChildWindowFlagsRecord& flags(ChildKind kind) { return ChildWindowFlags[static_cast<int>(kind)]; }
   QAction* menuItem(ChildKind kind) { return form->item(ChildInfo(kind).menuItem); }
-  void firstTick() { form->Timer1Timer(); }
+  void firstTick() { tick(); }
   // Waits for the child's own tick to close it.
   bool closesByItself(ChildKind kind) {
     return QTest::qWaitFor([&] { return !flags(kind).open; }, 3000);

@@ -9,6 +9,7 @@
 #include "link/device_link.h"
 #include "tests/support/children.h"
 #include "tests/support/link_fixture.h"
+#include "tests/support/shown_windows.h"
 #include "ui/artwork/fonts.h"
 #include "ui/kit/modal.h"
 #include "ui/main/unitabout.h"
@@ -29,10 +30,24 @@ class PortDialog : public LinkTest {
     }
   }
 
+  // Shown as Connect shows it, every time anew: the list is read again.
+  static void show(TFormCOM& dialog) {
+    dialog.hide();
+    dialog.show();
+  }
+  // The dialog's parts, by their names.
+  static QComboBox* comboBox1(const TFormCOM& dialog) {
+    return Child<QComboBox>(&dialog, "ComboBox1");
+  }
+  static QPushButton* button(const TFormCOM& dialog, const char* name) {
+    return Child<QPushButton>(&dialog, name);
+  }
+
   QStringList listed(const TFormCOM& dialog) const {
     QStringList names;
-    for (int i = 0; i < dialog.ComboBox1->count(); ++i) {
-      const QString name = dialog.ComboBox1->itemData(i).toString();
+    const QComboBox* list = comboBox1(dialog);
+    for (int i = 0; i < list->count(); ++i) {
+      const QString name = list->itemData(i).toString();
       if (name == "COM1" || name == "COM3" || name == "COM12")
         names << name;
     }
@@ -44,22 +59,23 @@ TEST_F(PortDialog, ListsPresentPortsSortedAsTextWithTheSettingSelected) {
   TFormCOM dialog;
   EXPECT_EQ(dialog.windowTitle(), "Открытие COM-порта");
   Settings.COM = 3;
-  dialog.FormShow();
+  show(dialog);
   EXPECT_EQ(listed(dialog), (QStringList{"COM1", "COM12", "COM3"}));
-  EXPECT_EQ(dialog.ComboBox1->currentText(), "COM3 — " + folder.file("tty3"));
+  EXPECT_EQ(comboBox1(dialog)->currentText(), "COM3 — " + folder.file("tty3"));
   Settings.COM = 7;
-  dialog.FormShow();
-  EXPECT_EQ(dialog.ComboBox1->currentIndex(), 0);
+  show(dialog);
+  EXPECT_EQ(comboBox1(dialog)->currentIndex(), 0);
 }
 
 TEST_F(PortDialog, YesStoresTheChoiceAndCancelStoresNone) {
   TFormCOM dialog;
-  dialog.FormShow();
-  dialog.ComboBox1->setCurrentIndex(dialog.ComboBox1->findData("COM12"));
-  dialog.Button1->click();
+  show(dialog);
+  QComboBox* list = comboBox1(dialog);
+  list->setCurrentIndex(list->findData("COM12"));
+  button(dialog, "Button1")->click();
   EXPECT_EQ(DeviceLink.ChosenPort, 12);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  dialog.Button2->click();
+  button(dialog, "Button2")->click();
   EXPECT_EQ(DeviceLink.ChosenPort, 0);
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
@@ -68,19 +84,20 @@ TEST_F(PortDialog, YesStoresTheChoiceAndCancelStoresNone) {
 // a COM number said nothing of the device behind it.
 TEST_F(PortDialog, TheCaptionAndEveryDeviceShowWhole) {
   TFormCOM dialog;
-  dialog.FormShow();
+  show(dialog);
   EXPECT_EQ(dialog.height(), 74);
   QFont bold = dialog.font();
   bold.setBold(true);
   // Room for the caption beside the title bar's icon and three buttons.
   EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 120);
-  const QFontMetrics metrics(dialog.ComboBox1->font());
-  for (int i = 0; i < dialog.ComboBox1->count(); ++i) {
-    EXPECT_LE(metrics.horizontalAdvance(dialog.ComboBox1->itemText(i)) + 30,
-              dialog.ComboBox1->width())
-        << dialog.ComboBox1->itemText(i).toStdString();
+  const QComboBox* list = comboBox1(dialog);
+  const QFontMetrics metrics(list->font());
+  for (int i = 0; i < list->count(); ++i) {
+    EXPECT_LE(metrics.horizontalAdvance(list->itemText(i)) + 30, list->width())
+        << list->itemText(i).toStdString();
   }
-  EXPECT_EQ(dialog.Button1->geometry().right(), dialog.width() - 9);  // still on the right
+  EXPECT_EQ(button(dialog, "Button1")->geometry().right(),
+            dialog.width() - 9);  // still on the right
 
   EXPECT_EQ(PortListText("COM3"), "COM3 — " + folder.file("tty3"));
   EXPECT_EQ(PortDialogWidth(10, 10), 177);
@@ -92,9 +109,9 @@ TEST_F(PortDialog, YesOnAnEmptyListKeepsTheDialogOpen) {
   Settings.PortPaths.clear();
   TFormCOM dialog;
   dialog.show();
-  dialog.ComboBox1->clear();
+  comboBox1(dialog)->clear();
   DeviceLink.ChosenPort = 5;
-  dialog.Button1->click();
+  button(dialog, "Button1")->click();
   EXPECT_EQ(messages.size(), 1);
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(DeviceLink.ChosenPort, 5);
@@ -191,8 +208,8 @@ TEST(AboutWindow, ButtonStaysCentred) {
 TEST(AboutWindow, EachReportIsAWindowOfItsOwn) {
   QPointer<ReportWindow> first = ShowReport("one");
   QPointer<ReportWindow> second = ShowReport("two");
-  EXPECT_EQ(first->text(), "one");
-  EXPECT_EQ(second->text(), "two");
+  EXPECT_EQ(ReportText(first), "one");
+  EXPECT_EQ(ReportText(second), "two");
   EXPECT_EQ(first->windowTitle(), "О программе");
   Child<QPushButton>(first.data(), "Button1")->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -205,7 +222,7 @@ TEST(AboutWindow, EachReportIsAWindowOfItsOwn) {
 TEST(AboutWindow, InformationOpensModallyFromItsTop) {
   int runs = 0;
   SetModalRunner([&](QDialog& dialog) {
-    EXPECT_EQ(static_cast<TFormAbout&>(dialog).text(), AboutInformationText());
+    EXPECT_EQ(ReportText(&dialog), AboutInformationText());
     EXPECT_EQ(Child<QPlainTextEdit>(&dialog, "Memo1")->textCursor().position(), 0);
     ++runs;
     return 0;

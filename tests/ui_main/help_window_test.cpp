@@ -43,6 +43,14 @@ class HelpWindow : public MainWindowTest {
     ADD_FAILURE() << "no link to " << href.toStdString();
   }
 
+  static QTextBrowser* textBrowser1(const TFormHelp* help) {
+    return Child<QTextBrowser>(help, "TextBrowser1");
+  }
+  // The title of the document shown: its first heading.
+  static QString documentTitle(const TFormHelp* help) {
+    return textBrowser1(help)->document()->firstBlock().text();
+  }
+
   // The text of the first line in the browser's view.
   static QString topLine(QTextBrowser* browser) {
     return browser->cursorForPosition(QPoint(browser->viewport()->width() / 2, 10)).block().text();
@@ -71,8 +79,9 @@ TEST_F(HelpWindow, HelpItemsShowTheirDocumentInOneWindow) {
       first = help;
     EXPECT_EQ(help, first) << c.item;
     EXPECT_EQ(HelpWindowInstance(), help);
-    EXPECT_EQ(help->TextBrowser1->source(), HelpDocumentUrl(c.document)) << c.item;
-    EXPECT_TRUE(help->TextBrowser1->toPlainText().startsWith(c.title + u'\n')) << c.item;
+    const QTextBrowser* browser = textBrowser1(help);
+    EXPECT_EQ(browser->source(), HelpDocumentUrl(c.document)) << c.item;
+    EXPECT_TRUE(browser->toPlainText().startsWith(c.title + u'\n')) << c.item;
     EXPECT_EQ(help->windowTitle(), QStringLiteral("Справка — ") + c.title) << c.item;
   }
   EXPECT_TRUE(messages.isEmpty());
@@ -84,12 +93,12 @@ TEST_F(HelpWindow, ShortcutsOpenTheHelp) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   QTest::keyClick(form.get(), Qt::Key_F1, Qt::ShiftModifier);
   ASSERT_NE(HelpWindowInstance(), nullptr);
-  EXPECT_EQ(HelpWindowInstance()->documentTitle(), kGuideTitle);
+  EXPECT_EQ(documentTitle(HelpWindowInstance()), kGuideTitle);
 
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   QTest::keyClick(form.get(), Qt::Key_F2, Qt::ControlModifier);
-  EXPECT_EQ(HelpWindowInstance()->documentTitle(), kReferenceTitle);
+  EXPECT_EQ(documentTitle(HelpWindowInstance()), kReferenceTitle);
   EXPECT_EQ(ShownWindows<TFormHelp>().size(), 1);
 }
 
@@ -98,8 +107,8 @@ TEST_F(HelpWindow, GuideLinkLeadsToTheReferenceSectionAndBack) {
   form->item("N10")->trigger();
   TFormHelp* help = HelpWindowInstance();
   ASSERT_NE(help, nullptr);
-  QTextBrowser* browser = help->TextBrowser1;
-  QAction* back = help->ToolBar1->actions().value(0);
+  QTextBrowser* browser = textBrowser1(help);
+  QAction* back = Child<QToolBar>(help, "ToolBar1")->actions().value(0);
   ASSERT_NE(back, nullptr);
   EXPECT_FALSE(back->isEnabled());
 
@@ -120,9 +129,9 @@ TEST_F(HelpWindow, GuideLinkLeadsToTheReferenceSectionAndBack) {
 TEST_F(HelpWindow, ReferenceLinksBackToTheGuide) {
   startMainWindow();
   form->item("N36")->trigger();
-  QTextBrowser* browser = HelpWindowInstance()->TextBrowser1;
+  QTextBrowser* browser = textBrowser1(HelpWindowInstance());
   clickLink(browser, QStringLiteral("user-guide.md#редактор-макросов"));
-  EXPECT_EQ(HelpWindowInstance()->documentTitle(), kGuideTitle);
+  EXPECT_EQ(documentTitle(HelpWindowInstance()), kGuideTitle);
   EXPECT_EQ(topLine(browser), QStringLiteral("Редактор макросов"));
 }
 
@@ -143,7 +152,7 @@ TEST_F(HelpWindow, Screenshot) {
   ASSERT_FALSE(image.isNull());
   ASSERT_EQ(image.size(), help.size());
   // The guide opens at its title, written in the text's colour.
-  const QTextBrowser& browser = *help.TextBrowser1;
+  const QTextBrowser& browser = *textBrowser1(&help);
   ASSERT_EQ(browser.document()->firstBlock().text(), kGuideTitle);
   const QRect title = ShownParagraph(browser, help, 0);
   const QColor ink = browser.palette().color(QPalette::Text);

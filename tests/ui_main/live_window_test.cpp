@@ -78,10 +78,10 @@ TEST_F(LiveWindow, TheDemoChargerIsPolledAndRecordedLikeARealOne) {
   EXPECT_TRUE(timer2()->isActive());
 
   const QImage before = PanelBitmap;
-  form->poller()->poll();
+  pollTick();
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_NE(PanelBitmap, before) << "a poll redraws the measured values on the panel";
-  form->poller()->poll();
+  pollTick();
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(ChannelData[0].State, kStateRecording);  // the demo charges channel 1
   EXPECT_EQ(ChannelData[0].Count, 2);
@@ -124,13 +124,13 @@ TEST_F(LiveWindow, ConnectAtStartToASilentChargerOnlySaysSo) {
 TEST_F(LiveWindow, ARunThatEndsIsToldInTheStatusBarUntilTheNextRun) {
   const auto pollAfter = [&](double seconds) {
     now += seconds / 86400;
-    form->poller()->poll();
+    pollTick();
     ASSERT_TRUE(WaitForLinkIdle());
   };
   startMainWindow();
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 1; };
   answerAsCharger();
-  form->N40Click();
+  choose("N40");
   ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_TRUE(timer2()->isActive());
   pollAfter(0);
@@ -162,7 +162,7 @@ TEST_F(LiveWindow, RecordingGoesOnWhileADialogIsOpen) {
   form->setDemoCharger(sim::CreateDemoPort);
   form->item("N41")->trigger();
   ASSERT_TRUE(WaitForLinkIdle());
-  form->poller()->setInterval(20);
+  poller()->setInterval(20);
   int before = 0;
   int during = 0;
   answerDialog = [&](QDialog&) {
@@ -171,7 +171,7 @@ TEST_F(LiveWindow, RecordingGoesOnWhileADialogIsOpen) {
     during = ChannelData[0].Count - before;
     return int(QDialog::Rejected);
   };
-  form->N18Click();  // the program's settings
+  choose("N18");  // the program's settings
   EXPECT_GE(during, 5);
   EXPECT_EQ(ChannelData[0].State, kStateRecording);
   ASSERT_TRUE(WaitForLinkIdle());
@@ -206,9 +206,9 @@ TEST_F(LiveWindow, TheDemoAsksBeforeItReplacesAConnectedCharger) {
   form->setDemoCharger(sim::CreateDemoPort);
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 1; };
   answerAsCharger();  // channel 1 runs
-  form->N40Click();
+  choose("N40");
   ASSERT_TRUE(WaitForLinkIdle());
-  form->poller()->poll();
+  pollTick();
   ASSERT_TRUE(WaitForLinkIdle());
   const QString run = ChannelData[0].LogPath;
   ASSERT_EQ(ChannelData[0].State, kStateRecording);
@@ -221,7 +221,7 @@ TEST_F(LiveWindow, TheDemoAsksBeforeItReplacesAConnectedCharger) {
   EXPECT_TRUE(form->item("N40")->isChecked());
   EXPECT_FALSE(form->item("N41")->isChecked());
   EXPECT_TRUE(timer2()->isActive());
-  form->poller()->poll();
+  pollTick();
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(ChannelData[0].LogPath, run);
   EXPECT_EQ(ChannelData[0].Count, 2);
@@ -231,7 +231,7 @@ TEST_F(LiveWindow, TheDemoAsksBeforeItReplacesAConnectedCharger) {
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_TRUE(DeviceLink.DemoCharger);
   EXPECT_TRUE(timer2()->isActive());
-  form->poller()->poll();
+  pollTick();
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_TRUE(ChannelData[0].LogPath.startsWith(GraFolder() + "demo/"))
       << ChannelData[0].LogPath.toStdString();
@@ -247,7 +247,7 @@ TEST_F(LiveWindow, TheDemoAsksBeforeItReplacesAConnectedCharger) {
 // charger, never the other.
 TEST_F(LiveWindow, ALostLinkIsReopenedOnWhatWasPolled) {
   startMainWindow();
-  form->poller()->setReconnectPauses(10, 10);
+  poller()->setReconnectPauses(10, 10);
   form->setDemoCharger(sim::CreateDemoPort);
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 1; };
   port.responder = [](const QByteArray& request) {
@@ -258,16 +258,16 @@ TEST_F(LiveWindow, ALostLinkIsReopenedOnWhatWasPolled) {
     return ReplyChunks{Frame(U_GiveMeScr, QByteArray(80, ' ') + char(80))};
   };
   bool back = false;
-  QObject::connect(form->poller(), &Poller::reconnected, [&] { back = true; });
+  QObject::connect(poller(), &Poller::reconnected, [&] { back = true; });
   const auto loseAndWait = [&] {
     back = false;
     ClosePort();
-    form->poller()->poll();
-    EXPECT_TRUE(form->poller()->reconnecting());
+    pollTick();
+    EXPECT_TRUE(poller()->reconnecting());
     return WaitFor([&] { return back; }, 5000);
   };
 
-  form->N40Click();
+  choose("N40");
   ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_EQ(port.opens, 1);
   ASSERT_TRUE(loseAndWait());
@@ -275,7 +275,7 @@ TEST_F(LiveWindow, ALostLinkIsReopenedOnWhatWasPolled) {
   EXPECT_FALSE(DeviceLink.DemoCharger);
 
   TestHost().answers = {true};  // leave the charger for the demo
-  form->N41Click();
+  choose("N41");
   ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_TRUE(DeviceLink.DemoCharger);
   ASSERT_TRUE(loseAndWait());

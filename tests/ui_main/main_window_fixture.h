@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
 #include <memory>
 
+#include "acquisition/polling.h"
 #include "tests/support/children.h"
 #include "tests/support/link_fixture.h"
 #include "tests/support/window_management.h"
@@ -36,6 +38,13 @@ class MainWindowTest : public LinkTest {
   }
   ProgressPanel* progressPanel() const { return Child<ProgressPanel>(form.get(), "ProgressPanel"); }
   QLabel* noteLabel() const { return Child<QLabel>(form.get(), "NoteLabel"); }
+  qv::Poller* poller() const { return Child<qv::Poller>(form.get(), "Poller"); }
+
+  // A menu item chosen, as the user chooses it.
+  void choose(const char* item) const { form->item(item)->trigger(); }
+  // One tick of the window's timer, and one of the polling timer.
+  void tick() const { Tick(form.get(), "Timer1"); }
+  void pollTick() const { Tick(form.get(), "Timer2"); }
 
   std::unique_ptr<TFormM> form;
   // What a modal dialog does when it is run: by default it is rejected.

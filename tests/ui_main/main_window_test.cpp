@@ -168,8 +168,8 @@ TEST_F(MainWindow, TheReadPercentageStaysReadableBesideLongTexts) {
   DeviceLink.BytesSent = 1234567;
   DeviceLink.Retries = 12345;
   form->refreshStatus();
-  emit form->poller()->noteChanged(QStringLiteral("Нет связи с ЗУ, новая попытка через 30 с") +
-                                   QString(40, u'!'));
+  emit poller()->noteChanged(QStringLiteral("Нет связи с ЗУ, новая попытка через 30 с") +
+                             QString(40, u'!'));
   QApplication::processEvents();
   const QFontMetrics metrics(progressPanel()->font());
   EXPECT_GE(progressPanel()->width(), metrics.horizontalAdvance(ProgressText(1)) + 8);
@@ -202,7 +202,7 @@ TEST_F(MainWindow, PollingIntervalFromAHandEditedFileStaysSane) {
 TEST_F(MainWindow, CancelledPortChoiceCannotConnect) {
   startMainWindow();
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 0; };
-  form->N40Click();
+  choose("N40");
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(messages, QStringList{"Не удалось установить связь с ЗУ!"});
 }
@@ -221,18 +221,18 @@ TEST_F(MainWindow, AConnectToASilentPortSaysSoAfterAChargerWasRecognised) {
       return ReplyChunks{Frame(U_WhoAreYou, "QV V2.3Z")};
     return ReplyChunks{Frame(U_GiveMeScr, QByteArray(80, ' ') + char(80))};
   };
-  form->N40Click();
+  choose("N40");
   ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_TRUE(ChargerState.DeviceIdentified);
   ASSERT_TRUE(statusPanel(0)->text().startsWith("COM1=>QV V2.3Z"));
 
   // The charger goes quiet and the port is closed, as after a lost link.
   silent = true;
-  form->poller()->stop();
+  poller()->stop();
   ClosePort();
   form->refreshStatus();
   const int dialogsBefore = TestHost().portDialogs;
-  form->N40Click();
+  choose("N40");
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(messages, QStringList{"Не удалось установить связь с ЗУ!"});
   EXPECT_EQ(TestHost().portDialogs, dialogsBefore + 1);  // asked once, not again
@@ -244,12 +244,12 @@ TEST_F(MainWindow, AConnectToASilentPortSaysSoAfterAChargerWasRecognised) {
   // Chosen while the port is still open: the same message, the port closed.
   silent = false;
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 1; };
-  form->N40Click();
+  choose("N40");
   ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_TRUE(DeviceLink.PortOpen);
   messages.clear();
   silent = true;
-  form->N40Click();
+  choose("N40");
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(messages, QStringList{"Не удалось установить связь с ЗУ!"});
   EXPECT_FALSE(DeviceLink.PortOpen);
@@ -260,7 +260,7 @@ TEST_F(MainWindow, AConnectToASilentPortSaysSoAfterAChargerWasRecognised) {
   messages.clear();
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 0; };
   const int dialogsThen = TestHost().portDialogs;
-  form->N40Click();
+  choose("N40");
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(TestHost().portDialogs, dialogsThen + 1);
   EXPECT_EQ(messages, QStringList{"Не удалось установить связь с ЗУ!"});
@@ -284,7 +284,7 @@ TEST_F(MainWindow, UnsupportedChargerGetsThePortClosed) {
   startMainWindow();
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 1; };
   port.responder = [](const QByteArray&) { return ReplyChunks{Frame(U_WhoAreYou, "QV V3.0Z")}; };
-  form->N40Click();
+  choose("N40");
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(messages, QStringList{"Данное устройство не поддерживается!"});
   EXPECT_FALSE(DeviceLink.PortOpen);
@@ -301,7 +301,7 @@ TEST_F(MainWindow, ConnectIdentifiesThenFetchesTheScreen) {
     screen.append(char(80));
     return ReplyChunks{Frame(U_GiveMeScr, screen)};
   };
-  form->N40Click();
+  choose("N40");
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
   EXPECT_EQ(port.writes, (QList<QByteArray>{"\x87", "\x96"}));
@@ -310,11 +310,13 @@ TEST_F(MainWindow, ConnectIdentifiesThenFetchesTheScreen) {
   EXPECT_FALSE(form->item("N41")->isChecked());
   EXPECT_EQ(statusPanel(0)->text(), "COM1=>QV V2.3Z (93/2/0)");
   // Once recognised, a later connect command identifies again and fetches
-  // the screen, with no message.
-  form->N40Click();
+  // the screen, with no message; the item keeps its mark, which the window
+  // sets, not the click.
+  choose("N40");
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(port.writes.size(), 4);
   EXPECT_TRUE(messages.isEmpty());
+  EXPECT_TRUE(form->item("N40")->isChecked());
 }
 
 TEST_F(MainWindow, ReleaseOnTheOkButtonSendsOkAndRedraws) {

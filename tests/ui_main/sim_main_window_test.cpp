@@ -43,7 +43,7 @@ class SimMainWindow : public MainWindowTest {
 
 TEST_F(SimMainWindow, ConnectMirrorsTheChargersScreen) {
   startWith({});
-  form->N40Click();
+  choose("N40");
   ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
   EXPECT_TRUE(ChargerState.DeviceIdentified);
@@ -73,7 +73,7 @@ TEST_F(SimMainWindow, ConnectMirrorsTheChargersScreen) {
 
 TEST_F(SimMainWindow, UnsupportedVersionIsSaid) {
   startWith({"--version-text", "QV V9.9Z"});
-  form->N40Click();
+  choose("N40");
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(messages, QStringList{"Данное устройство не поддерживается!"});
   EXPECT_FALSE(DeviceLink.PortOpen);
@@ -83,7 +83,7 @@ TEST_F(SimMainWindow, UnsupportedVersionIsSaid) {
 TEST_F(SimMainWindow, CancelledDialogCannotConnect) {
   startWith({});
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 0; };
-  form->N40Click();
+  choose("N40");
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(messages, QStringList{"Не удалось установить связь с ЗУ!"});
 }

@@ -3,6 +3,7 @@
 // e.g. a simulator gone silent (tools/bench-silent-read.sh).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -26,10 +27,11 @@ namespace {
 void timeRead(TFormMem& form, const MemoryArea& area) {
   QStringList& messages = TestHost().messages;
   messages.clear();
-  form.RadioButton[&area - kMemoryAreas]->setChecked(true);
+  form.findChild<QRadioButton*>(QStringLiteral("RadioButton%1").arg(&area - kMemoryAreas + 1))
+      ->click();
   QElapsedTimer clock;
   clock.start();
-  form.Button1Click();
+  form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
   WaitForLinkIdle(60000);
   const double seconds = static_cast<double>(clock.elapsed()) / 1000;
   std::printf("window %-6s %8.1f s  %3d of %3d blocks not read  %s\n", area.name, seconds,

@@ -19,6 +19,7 @@
 #include "link/serial_port.h"
 #include "memory/memory_image.h"
 #include "sim/memory_image.h"
+#include "tests/support/children.h"
 #include "tests/support/link_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/sim_process.h"
@@ -70,7 +71,18 @@ class MemoryWindow : public LinkTest {
     ResetWindowManagement();
   }
 
-  QStringList memoLines() const { return form->Memo1->toPlainText().split('\n'); }
+  QStringList memoLines() const { return memo1()->toPlainText().split('\n'); }
+
+  // The window's parts, by their names.
+  QGroupBox* groupBox1() const { return Child<QGroupBox>(form.get(), "GroupBox1"); }
+  QPlainTextEdit* memo1() const { return Child<QPlainTextEdit>(form.get(), "Memo1"); }
+  QPushButton* button(int n) const {
+    return Child<QPushButton>(form.get(), QStringLiteral("Button%1").arg(n));
+  }
+  // The area's button, from 0: RadioButton1 and on.
+  void chooseArea(int area) const {
+    Child<QRadioButton>(form.get(), QStringLiteral("RadioButton%1").arg(area + 1))->click();
+  }
 
   std::unique_ptr<TFormMem> form;
 };
@@ -85,14 +97,14 @@ TEST_F(MemoryWindow, AreasSwitchWithoutAnyExchange) {
     const char* first;
   } cases[] = {{1, 64, "4000"}, {2, 128, "4400"}, {3, 1216, "0000"}, {0, 1024, "0000"}};
   for (const Case& c : cases) {
-    form->RadioButton[c.button]->setChecked(true);
+    chooseArea(c.button);
     const QStringList lines = memoLines();
     ASSERT_EQ(lines.size(), c.lines) << c.button;
     EXPECT_TRUE(lines.first().startsWith(c.first)) << c.button;
     for (const QString& line : lines)
       ASSERT_EQ(line.size(), 69) << line.toStdString();
   }
-  form->RadioButton[2]->setChecked(true);
+  chooseArea(2);
   EXPECT_EQ(memoLines().first(),
             "4400 09 20 41 0A 0D 1F C0 FF 00 7E 30 31 32 33 34 35 . A...Ая.~012345");
   EXPECT_TRUE(port.writes.isEmpty());
@@ -104,18 +116,18 @@ TEST_F(MemoryWindow, AreasSwitchWithoutAnyExchange) {
 TEST_F(MemoryWindow, TheDumpIsReadableAtTheFirstSize) {
   form->resize(652, 294);
   QTest::qWait(1200);  // the fit comes on the second tick after a resize
-  const QFont font = form->Memo1->font();
+  const QFont font = memo1()->font();
   EXPECT_EQ(font.family(), "Courier New");
   EXPECT_GE(font.pixelSize(), kSmallestDumpFont);
   EXPECT_GE(QFontMetrics(font).ascent(), 10);
   // A wide window fits a larger one, whose line still fits the box.
   form->resize(1400, 500);
   QTest::qWait(1200);
-  const QFont wide = form->Memo1->font();
+  const QFont wide = memo1()->font();
   EXPECT_GT(wide.pixelSize(), font.pixelSize());
   EXPECT_LE(QFontMetrics(wide).horizontalAdvance(memoLines().first()),
-            form->Memo1->viewport()->width() - 8);
-  EXPECT_EQ(form->Memo1->horizontalScrollBar()->maximum(), 0);
+            memo1()->viewport()->width() - 8);
+  EXPECT_EQ(memo1()->horizontalScrollBar()->maximum(), 0);
 }
 
 // The group's title lost its first letter to the window's edge,
@@ -123,23 +135,25 @@ TEST_F(MemoryWindow, TheDumpIsReadableAtTheFirstSize) {
 TEST_F(MemoryWindow, TheGroupsTitleAndButtonsShowWhole) {
   form->resize(652, 294);
   QApplication::processEvents();
+  QGroupBox* group = groupBox1();
   QStyleOptionGroupBox option;
-  option.initFrom(form->GroupBox1);
-  option.text = form->GroupBox1->title();
+  option.initFrom(group);
+  option.text = group->title();
   option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-  const QRect title = form->GroupBox1->style()->subControlRect(
-      QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, form->GroupBox1);
-  EXPECT_GE(form->GroupBox1->mapTo(form.get(), title.topLeft()).x(), 2);
-  EXPECT_GE(title.width(),
-            form->GroupBox1->fontMetrics().horizontalAdvance(form->GroupBox1->title()));
-  EXPECT_GE(form->GroupBox1->width(), 164);
-  for (QPushButton* button : {form->Button1, form->Button2, form->Button3})
-    EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+  const QRect title =
+      group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+  EXPECT_GE(group->mapTo(form.get(), title.topLeft()).x(), 2);
+  EXPECT_GE(title.width(), group->fontMetrics().horizontalAdvance(group->title()));
+  EXPECT_GE(group->width(), 164);
+  for (int n : {1, 2, 3}) {
+    const QPushButton* shown = button(n);
+    EXPECT_GE(shown->width(), shown->sizeHint().width()) << shown->text().toStdString();
+  }
 }
 
 TEST_F(MemoryWindow, MissingDumpFileIsSaidAndTheImageKept) {
   MemoryImage.Bytes[0] = 0x41;
-  form->Button2Click();
+  button(2)->click();
   EXPECT_EQ(messages, QStringList{"Ошибка открытия файла " + DumpFilePath()});
   EXPECT_EQ(MemoryImage.Bytes[0], 0x41);
   EXPECT_TRUE(memoLines().first().startsWith("0000 41"));
@@ -147,23 +161,23 @@ TEST_F(MemoryWindow, MissingDumpFileIsSaidAndTheImageKept) {
 
 TEST_F(MemoryWindow, SavedDumpLoadsBack) {
   MemoryImage.Bytes[0x4BFF] = 0x5A;
-  form->Button3Click();
+  button(3)->click();
   ASSERT_TRUE(messages.isEmpty());
   EXPECT_EQ(ReadAll(DumpFilePath()).size(), kDumpLength);
   ClearMemoryImage();
-  form->Button2Click();
+  button(2)->click();
   EXPECT_EQ(MemoryImage.Bytes[0x4BFF], 0x5A);
   // Replacing the file asks; No leaves it as it was.
   MemoryImage.Bytes[0x4BFF] = 0x11;
   answer = false;
-  form->Button3Click();
+  button(3)->click();
   EXPECT_EQ(questions.size(), 1);
   EXPECT_EQ(static_cast<uint8_t>(ReadAll(DumpFilePath()).at(0x4BFF)), 0x5A);
 }
 
 TEST_F(MemoryWindow, NoPortChosenReadsNothing) {
   TestHost().choosePort = [] { DeviceLink.ChosenPort = 0; };
-  form->Button1Click();
+  button(1)->click();
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_TRUE(port.writes.isEmpty());
   EXPECT_TRUE(messages.isEmpty());
@@ -185,8 +199,8 @@ class SimMemoryWindow : public MemoryWindow {
 
 TEST_F(SimMemoryWindow, ReadsTheChargersEeprom) {
   startSim({});
-  form->RadioButton[1]->setChecked(true);
-  form->Button1Click();
+  chooseArea(1);
+  button(1)->click();
   ASSERT_TRUE(WaitForLinkIdle());
   ASSERT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
   const QByteArray expected = sim::SyntheticMemoryImage().mid(0x4000, 0x400);
@@ -201,8 +215,8 @@ TEST_F(SimMemoryWindow, ReadsTheChargersEeprom) {
 TEST_F(SimMemoryWindow, FailedBlocksAreCountedAndKeepTheirBytes) {
   startSim({"--fault", "badcrc=1"});
   std::memset(MemoryImage.Bytes + 0x4000, 0xAA, 0x400);
-  form->RadioButton[1]->setChecked(true);
-  form->Button1Click();
+  chooseArea(1);
+  button(1)->click();
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(messages, QStringList{"Не удалось прочитать блоков: 16"});
   for (int a = 0x4000; a < 0x4400; ++a)

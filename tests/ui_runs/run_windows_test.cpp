@@ -24,6 +24,7 @@
 #include "common/folders.h"
 #include "common/settings_record.h"
 #include "tests/support/screenshot.h"
+#include "tests/ui_graphs/graph_parts.h"
 #include "tests/ui_main/main_window_fixture.h"
 #include "ui/graphs/unitgra.h"
 #include "ui/kit/child_window.h"
@@ -167,9 +168,31 @@ class RunWindowsTest : public MainWindowTest {
     return cells;
   }
 
+  // A report's parts, by their names.
+  static QTableWidget* figureTable(const TFormDiag& report) {
+    return Child<QTableWidget>(&report, "StringGrid1");
+  }
+  static QTableWidget* phaseTable(const TFormDiag& report) {
+    return Child<QTableWidget>(&report, "StringGrid2");
+  }
+  static QLabel* heading(const TFormDiag& report) { return Child<QLabel>(&report, "Label1"); }
+  static QComboBox* channelBox(const TFormDiag& report) {
+    return Child<QComboBox>(&report, "ChannelBox");
+  }
+  static QPushButton* button(const TFormDiag& report, const char* name) {
+    return Child<QPushButton>(&report, name);
+  }
+  // A channel chosen in the report's box, as the user chooses it.
+  static void chooseChannel(const TFormDiag& report, int channel) {
+    QComboBox* box = channelBox(report);
+    box->setCurrentIndex(channel);
+    emit box->activated(channel);
+  }
+
   static QString figure(const TFormDiag& report, const QString& caption) {
-    const int r = static_cast<int>(column(*report.StringGrid1, 0).indexOf(caption));
-    return r < 0 ? QStringLiteral("(no row)") : report.StringGrid1->item(r, 1)->text();
+    const QTableWidget& table = *figureTable(report);
+    const int r = static_cast<int>(column(table, 0).indexOf(caption));
+    return r < 0 ? QStringLiteral("(no row)") : table.item(r, 1)->text();
   }
 
   // "Экспорт в CSV..." of the report into a file of the folder: its lines
@@ -186,7 +209,7 @@ class RunWindowsTest : public MainWindowTest {
       files->selectFile(csv);
       return static_cast<int>(QDialog::Accepted);
     };
-    report.Button2->click();
+    button(report, "Button2")->click();
     const QByteArray bytes = ReadAll(csv);
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(40).toStdString();
     return QString::fromUtf8(bytes.mid(3)).split("\r\n");
@@ -291,8 +314,8 @@ TEST_F(RunWindowsTest, CtrlOOpensTheGoodFileAndSaysWhyTheDamagedOneDidNotOpen) {
   const QList<TFormGra*> windows = graphWindows();
   ASSERT_EQ(windows.size(), 1);
   EXPECT_EQ(windows[0]->windowTitle(), "Графики: " + kCharge);
-  EXPECT_EQ(windows[0]->source().runCount(), 1);
-  EXPECT_EQ(windows[0]->series(1)->count(), 240);
+  EXPECT_EQ(RunCountOf(*windows[0]), 1);
+  EXPECT_EQ(SeriesOf(*windows[0], 1)->count(), 240);
 }
 
 TEST_F(RunWindowsTest, SeveralFilesOverlayInOneWindowPlacedOnTheScreen) {
@@ -302,8 +325,8 @@ TEST_F(RunWindowsTest, SeveralFilesOverlayInOneWindowPlacedOnTheScreen) {
   ASSERT_EQ(graphWindows().size(), 1);
   TFormGra* window = graphWindows()[0];
   EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-  EXPECT_EQ(window->source().runCount(), 2);
-  EXPECT_TRUE(window->legend()->isVisible());
+  EXPECT_EQ(RunCountOf(*window), 2);
+  EXPECT_TRUE(LegendOf(*window)->isVisible());
   const QRect screen = window->screen()->availableGeometry();
   EXPECT_TRUE(screen.contains(window->frameGeometry()))
       << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
@@ -372,7 +395,7 @@ TEST_F(RunWindowsTest, CtrlEReportsTheFiguresAndPhasesOfTheChosenRun) {
   ASSERT_EQ(reportWindows().size(), 1);
   const TFormDiag& report = *reportWindows()[0];
   EXPECT_EQ(report.windowTitle(), "Диагноз: " + kHandMade);
-  EXPECT_EQ(report.Label1->text(), kHandMade + ", начало 11.12.2026 08:31:24");
+  EXPECT_EQ(heading(report)->text(), kHandMade + ", начало 11.12.2026 08:31:24");
   const struct {
     const char* caption;
     const char* value;
@@ -392,7 +415,7 @@ TEST_F(RunWindowsTest, CtrlEReportsTheFiguresAndPhasesOfTheChosenRun) {
   };
   for (const auto& f : figures)
     EXPECT_EQ(figure(report, f.caption), f.value) << f.caption;
-  const QTableWidget& phases = *report.StringGrid2;
+  const QTableWidget& phases = *phaseTable(report);
   ASSERT_EQ(phases.rowCount(), 3);
   EXPECT_EQ(row(phases, 0),
             (QStringList{"Заряд", "0,00", "60,00", "1,000", "10,000", "10,000", "10,000", "28,0"}));
@@ -428,7 +451,7 @@ TEST_F(RunWindowsTest, CtrlCCopiesTheWholeReportTabSeparated) {
 
   // The button does the same.
   QApplication::clipboard()->clear();
-  report->Button1->click();
+  button(*report, "Button1")->click();
   EXPECT_EQ(QApplication::clipboard()->text().split('\n'), lines);
 }
 
@@ -446,12 +469,12 @@ TEST_F(RunWindowsTest, CtrlDFollowsEachRecordingChannelLive) {
   TFormDiag* report = reportWindows()[0];
   EXPECT_EQ(report->windowTitle(), "Диагноз: Канал 2");
   EXPECT_EQ(figure(*report, "Число измерений"), "61");
-  EXPECT_EQ(report->StringGrid2->rowCount(), 1);
+  EXPECT_EQ(phaseTable(*report)->rowCount(), 1);
 
   recordInto(1, samples);
   ASSERT_TRUE(QTest::qWaitFor([&] { return figure(*report, "Число измерений") == "102"; }, 3000));
   EXPECT_EQ(figure(*report, "КПД по энергии (%)"), "90.0");
-  EXPECT_EQ(report->StringGrid2->rowCount(), 3);
+  EXPECT_EQ(phaseTable(*report)->rowCount(), 3);
 
   // Asked again: the same window, no second one.
   form->item("N22")->trigger();
@@ -474,30 +497,30 @@ TEST_F(RunWindowsTest, CtrlDAfterARestartOffersEachChannelsCurrentOrLastRun) {
   TFormDiag* second = reportWindows()[1];
   EXPECT_EQ(first->windowTitle(), "Диагноз: Канал 1");
   EXPECT_EQ(first->channel(), 0);
-  EXPECT_TRUE(first->source().live());
+  EXPECT_TRUE(heading(*first)->text().startsWith("Канал 1"))  // live, not a file's
+      << heading(*first)->text().toStdString();
   EXPECT_EQ(figure(*first, "Число измерений"), "61");
   EXPECT_EQ(second->windowTitle(), "Диагноз: Канал 2");
   EXPECT_EQ(second->channel(), 1);
-  EXPECT_FALSE(second->source().live());
-  EXPECT_TRUE(second->Label1->text().startsWith(kCharge)) << second->Label1->text().toStdString();
+  EXPECT_TRUE(heading(*second)->text().startsWith(kCharge))  // the noted file
+      << heading(*second)->text().toStdString();
   EXPECT_EQ(figure(*second, "Число измерений"), "240");
 
   // Either window switches channel.
-  ASSERT_TRUE(first->ChannelBox->isVisibleTo(first));
-  EXPECT_EQ(first->ChannelBox->currentIndex(), 0);
-  first->ChannelBox->setCurrentIndex(1);
-  emit first->ChannelBox->activated(1);
+  ASSERT_TRUE(channelBox(*first)->isVisibleTo(first));
+  EXPECT_EQ(channelBox(*first)->currentIndex(), 0);
+  chooseChannel(*first, 1);
   EXPECT_EQ(first->channel(), 1);
   EXPECT_EQ(first->windowTitle(), "Диагноз: Канал 2");
   EXPECT_EQ(figure(*first, "Число измерений"), "240");
-  first->showChannel(0);
+  chooseChannel(*first, 0);
   EXPECT_EQ(figure(*first, "Число измерений"), "61");
-  EXPECT_EQ(first->ChannelBox->currentIndex(), 0);
+  EXPECT_EQ(channelBox(*first)->currentIndex(), 0);
 
   // A file's report has no channel to switch to.
   TFormDiag* file = OpenFileReport(GraFolder() + kHandMade);
   ASSERT_NE(file, nullptr);
-  EXPECT_FALSE(file->ChannelBox->isVisibleTo(file));
+  EXPECT_FALSE(channelBox(*file)->isVisibleTo(file));
   EXPECT_EQ(file->channel(), -1);
 }
 
@@ -510,12 +533,12 @@ TEST_F(RunWindowsTest, AChannelWithoutARunCannotBeChosen) {
   ASSERT_EQ(reportWindows().size(), 1);
   TFormDiag* report = reportWindows()[0];
   EXPECT_EQ(report->channel(), 1);
-  const auto* items = qobject_cast<QStandardItemModel*>(report->ChannelBox->model());
+  const auto* items = qobject_cast<QStandardItemModel*>(channelBox(*report)->model());
   EXPECT_FALSE(items->item(0)->isEnabled());
   EXPECT_TRUE(items->item(1)->isEnabled());
-  report->showChannel(0);
+  chooseChannel(*report, 0);  // were it offered
   EXPECT_EQ(report->channel(), 1);
-  EXPECT_EQ(report->ChannelBox->currentIndex(), 1);
+  EXPECT_EQ(channelBox(*report)->currentIndex(), 1);
 }
 
 // "Экспорт в CSV..." of a report wrote the samples; it writes the
@@ -561,12 +584,12 @@ TEST_F(RunWindowsTest, TheReportItsCsvAndQvctlSummaryWriteTheSameFigures) {
   EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d{3}$").match(wh).hasMatch()) << wh.toStdString();
 
   // The window's figures, line by line in the CSV.
-  const QTableWidget& figures = *report->StringGrid1;
+  const QTableWidget& figures = *figureTable(*report);
   for (int r = 0; r < figures.rowCount(); ++r)
     EXPECT_EQ(csv.value(1 + r), row(figures, r).join(',')) << r;
   // After the heading, the figures and an empty line: the phases' captions.
   const qsizetype phaseCaptions = 1 + figures.rowCount() + 1;
-  const QTableWidget& phases = *report->StringGrid2;
+  const QTableWidget& phases = *phaseTable(*report);
   ASSERT_EQ(phases.rowCount(), 1);
   EXPECT_EQ(csv.value(phaseCaptions + 1), row(phases, 0).join(','));
 
@@ -620,7 +643,7 @@ TEST_F(RunWindowsTest, ExportsTheReportedRunToCsv) {
     files->selectFile(csv);
     return static_cast<int>(QDialog::Accepted);
   };
-  report->Button4->click();  // the samples
+  button(*report, "Button4")->click();  // the samples
   const QByteArray bytes = ReadAll(csv);
   ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(40).toStdString();
   const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n", Qt::SkipEmptyParts);

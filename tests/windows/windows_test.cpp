@@ -27,10 +27,9 @@ class ShowOrder : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show) {
-      if (auto* window = qobject_cast<ChildWindow*>(watched)) {
-        if (window->kind() && !shown.contains(*window->kind()))
-          shown << *window->kind();
-      }
+      const std::optional<ChildKind> kind = KindOf(watched);
+      if (kind && !shown.contains(*kind))
+        shown << *kind;
     }
     return false;
   }
@@ -63,7 +62,7 @@ TEST_F(ProgramWindows, MaskOf63ReopensEveryWindowInOrderOnTheFirstTick) {
            "[COMMON]\r\nWnds=63\r\nMemPos=30,40,500,300\r\nDev2Pos=600,20,300,150\r\n");
   startMainWindow();
   timer1()->stop();
-  form->Timer1Timer();
+  tick();
   EXPECT_EQ(order.shown, kAllInOrder);
   EXPECT_NE(qobject_cast<TFormDev*>(ChildWindowInstance(ChildKind::Dev)), nullptr);
   EXPECT_NE(qobject_cast<TFormDev*>(ChildWindowInstance(ChildKind::Dev2)), nullptr);

@@ -47,10 +47,6 @@ void GraphChartView::setReadout(std::function<QString(QPointF)> readout) {
   readout_ = std::move(readout);
 }
 
-QString GraphChartView::readoutText() const {
-  return readoutBox_->isVisible() ? readoutItem_->text() : QString();
-}
-
 std::optional<PlotClick> GraphChartView::plotPlaceAt(QPoint position) const {
   QChart* plot = chart();
   const QRectF area = plot->plotArea();

@@ -30,8 +30,6 @@ class GraphChartView : public QChartView {
 
   // The readout's text of a place in the axes' units.
   void setReadout(std::function<QString(QPointF)> readout);
-  // What the readout shows; empty while the crosshair is hidden.
-  QString readoutText() const;
   // A text in the corner left of the bottom axis' numbers and below the left
   // axis' ones, such as the bottom axis' unit.
   void setCornerCaption(const QString& text);

@@ -259,10 +259,6 @@ void TFormGra::buildActions() {
   }
 }
 
-QLineSeries* TFormGra::series(int quantity, int run) const {
-  return lines_[run * kQuantityCount + quantity].series;
-}
-
 void TFormGra::refreshSeries() {
   const int count = source_.sampleCount();
   if (exportAction_)

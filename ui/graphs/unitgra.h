@@ -24,36 +24,19 @@ class QValueAxis;
 class TFormGra : public ChildWindow, public Printable {
   Q_OBJECT
 
+  // The window's parts are found by their names (object names) from outside:
+  // Chart1..Chart9 in the order of kGraphCharts, each owning the series of
+  // its quantities (named as in kGraphQuantities, the runs' in their order);
+  // "legend", the files' names in their colours above the charts when there
+  // are several runs; "notice", what was wrong with the files (damaged
+  // lines, cut short), hidden when nothing was; and Timer1, whose every tick
+  // shows the samples.
  public:
   // One of the "Вид" windows.
   explicit TFormGra(int channel, QWidget* parent = nullptr);
   // A window of its own beside them; several runs each take a colour and the
   // legend names their files.
   explicit TFormGra(QList<qv::LoadedRun> runs, QWidget* parent = nullptr);
-
-  // -1 for runs from files.
-  int channel() const { return source_.channel(); }
-  const RunSource& source() const { return source_; }
-  GraphChartView* chart(int index) const { return charts_[index]; }
-  // The series of a quantity, in the order of kGraphQuantities, of a run.
-  QLineSeries* series(int quantity, int run = 0) const;
-  // The files' names in their colours, above the charts when there are
-  // several runs.
-  QWidget* legend() const { return legend_; }
-  // What was wrong with the files (damaged lines, cut short); hidden when
-  // nothing was.
-  QLabel* notice() const { return notice_; }
-
-  void LayoutCharts();
-  void Chart1Click(int chart);
-  void Chart1DblClick();
-  // The point report of a sample of a run.
-  void Chart1ClickSeries(int sample, int run = 0);
-  // Shows the samples in every visible chart that shows fewer; every tick
-  // does this.
-  void refreshSeries();
-  // "Экспорт в CSV..." of a run; of a channel, its current or last run.
-  void exportCsv(int run);
 
   QString documentName() const override;
   QPageLayout::Orientation pageOrientation() const override { return QPageLayout::Landscape; }
@@ -65,6 +48,18 @@ class TFormGra : public ChildWindow, public Printable {
   void tick() override;
   void closing() override;
   void resizeEvent(QResizeEvent* event) override;
+
+ private slots:
+  void LayoutCharts();
+  void Chart1Click(int chart);
+  void Chart1DblClick();
+  // The point report of a sample of a run.
+  void Chart1ClickSeries(int sample, int run = 0);
+  // Shows the samples in every visible chart that shows fewer; every tick
+  // does this.
+  void refreshSeries();
+  // "Экспорт в CSV..." of a run; of a channel, its current or last run.
+  void exportCsv(int run);
 
  private:
   // A series of a quantity of a run.

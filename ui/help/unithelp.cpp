@@ -94,6 +94,8 @@ TFormHelp::TFormHelp(QWidget* parent)
     : QWidget(parent, Qt::Window),
       ToolBar1(new QToolBar(this)),
       TextBrowser1(new QTextBrowser(this)) {
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  TextBrowser1->setObjectName(QStringLiteral("TextBrowser1"));
   setAttribute(Qt::WA_DeleteOnClose);
   // Help left open never keeps the program running.
   setAttribute(Qt::WA_QuitOnClose, false);

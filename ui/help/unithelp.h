@@ -24,18 +24,21 @@ QStringList HeadingAnchors(const QTextDocument& document);
 class TFormHelp : public QWidget {
   Q_OBJECT
 
+  // The window's parts, found by these names (object names) from outside.
+  QToolBar* const ToolBar1;  // back and forward
+  QTextBrowser* const TextBrowser1;
+
  public:
   explicit TFormHelp(QWidget* parent = nullptr);
 
-  QToolBar* const ToolBar1;
-  QTextBrowser* const TextBrowser1;
-
   void showDocument(HelpDocument document);
-  // The document's first heading.
-  QString documentTitle() const;
+
+ private slots:
+  void documentShown(const QUrl& url);
 
  private:
-  void documentShown(const QUrl& url);
+  // The document's first heading.
+  QString documentTitle() const;
 };
 
 // Shows the document in the one help window, opening the window when it is

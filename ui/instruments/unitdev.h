@@ -15,8 +15,6 @@ class TFormDev : public ChildWindow {
  public:
   explicit TFormDev(int channel, QWidget* parent = nullptr);
 
-  int channel() const { return channel_; }
-
  protected:
   void shown() override;
   void tick() override;

@@ -10,7 +10,6 @@
 
 #include "ui/kit/child_kind.h"
 
-
 struct ChildWindowFlagsRecord {
   bool open = false;            // the window exists and is shown
   bool closeRequested = false;  // it closes itself at its next tick
@@ -37,9 +36,6 @@ class ChildWindow : public QWidget {
   // menu mark; it closes with the program.
   explicit ChildWindow(QWidget* parent = nullptr);
   ~ChildWindow() override;
-  // None for a window beside the six.
-  std::optional<ChildKind> kind() const { return kind_; }
-  ChildWindowFlagsRecord& flags() const;
   // Left, top, width and height of the client area, without blanks: what
   // showing the window applies again, so a window stays where it was.
   QString positionText() const;
@@ -70,10 +66,11 @@ class ChildWindow : public QWidget {
 
  private:
   ChildWindow(QWidget* parent, std::optional<ChildKind> kind);
+  ChildWindowFlagsRecord& flags() const;
   void comeToFront();
 
   QTimer* const Timer1;
-  const std::optional<ChildKind> kind_;
+  const std::optional<ChildKind> kind_;      // none for a window beside the six
   mutable ChildWindowFlagsRecord ownFlags_;  // a window beside the six
   bool positioned_ = false;
   bool closeConfirmed_ = false;

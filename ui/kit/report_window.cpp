@@ -50,10 +50,6 @@ ReportWindow::ReportWindow(QWidget* parent)
     move(screen->availableGeometry().center() - rect().center());
 }
 
-QString ReportWindow::text() const {
-  return Memo1->toPlainText();
-}
-
 void ReportWindow::setText(const QString& text) {
   Memo1->setPlainText(text);
 }

@@ -7,14 +7,14 @@ class QPushButton;
 
 // A read-only text window with one closing button, "Да", centred beneath the
 // text: the program information, or a report handed to it. It appears at the
-// centre of the screen; Esc closes it.
+// centre of the screen; Esc closes it. Its parts are found by their names
+// (object names) from outside: Memo1 (the text), Panel1, Button1.
 class ReportWindow : public QDialog {
   Q_OBJECT
 
  public:
   explicit ReportWindow(QWidget* parent = nullptr);
 
-  QString text() const;
   void setText(const QString& text);
 
  protected:

@@ -30,6 +30,7 @@
 #include "macro/store.h"
 #include "ui/help/unithelp.h"
 #include "ui/kit/modal.h"
+#include "ui/kit/part_names.h"
 #include "ui/kit/unavailable.h"
 #include "ui/macro/rich_text.h"
 #include "ui/macro/tool_images.h"
@@ -94,21 +95,6 @@ struct ToolButtonInfo {
   const char* hint;  // null for a separator, which has no image either
   ToolImage image;
   void (TFormQvml::*command)();  // null: the button does nothing
-};
-
-const ToolButtonInfo kToolButtons[] = {
-    {"ToolButton1", "Сохранить в файл", ToolImage::Save, &TFormQvml::N5Click},
-    {"ToolButton2", "Распечатать", ToolImage::Print, &TFormQvml::ToolButton2Click},
-    {"ToolButton3", nullptr, {}, nullptr},
-    {"ToolButton4", "Вверх по списку", ToolImage::Up, &TFormQvml::ToolButton4Click},
-    {"ToolButton5", "Вниз по списку", ToolImage::Down, &TFormQvml::ToolButton5Click},
-    {"ToolButton6", "Добавить макро", ToolImage::Add, &TFormQvml::ToolButton6Click},
-    {"ToolButton7", "Удалить макро", ToolImage::Delete, &TFormQvml::ToolButton7Click},
-    {"ToolButton8", nullptr, {}, nullptr},
-    {"ToolButton9", "Прочитать из ЗУ", ToolImage::ReadDevice, nullptr},
-    {"ToolButton10", "Записать в ЗУ", ToolImage::WriteDevice, nullptr},
-    {"ToolButton11", nullptr, {}, nullptr},
-    {"ToolButton12", "Помощь", ToolImage::Help, &TFormQvml::QVML1Click},
 };
 
 // Reading a macro from the charger and writing one to it: the charger's
@@ -181,13 +167,16 @@ TFormQvml::TFormQvml(QWidget* parent)
       ListBox2(new QListWidget(Panel2)),
       ImageList1(ToolImageList()) {
   setWindowTitle(QStringLiteral("Редактор макросов"));
-  const std::pair<QObject*, const char*> parts[] = {
-      {MainMenu1, "MainMenu1"}, {Panel1, "Panel1"},     {ListBox1, "ListBox1"},
-      {ListBox3, "ListBox3"},   {Panel2, "Panel2"},     {RichEdit1, "RichEdit1"},
-      {RichEdit2, "RichEdit2"}, {ListBox2, "ListBox2"},
-  };
-  for (const auto& [part, name] : parts)
-    part->setObjectName(QLatin1String(name));
+  NameParts({
+      {MainMenu1, "MainMenu1"},
+      {Panel1, "Panel1"},
+      {ListBox1, "ListBox1"},
+      {ListBox3, "ListBox3"},
+      {Panel2, "Panel2"},
+      {RichEdit1, "RichEdit1"},
+      {RichEdit2, "RichEdit2"},
+      {ListBox2, "ListBox2"},
+  });
   QFont tahoma(QStringLiteral("Tahoma"));
   tahoma.setPixelSize(10);
   setFont(tahoma);
@@ -271,6 +260,21 @@ void TFormQvml::buildMenu() {
 }
 
 void TFormQvml::buildToolBar() {
+  // Here, where the window's own commands may be named.
+  static const ToolButtonInfo kToolButtons[] = {
+      {"ToolButton1", "Сохранить в файл", ToolImage::Save, &TFormQvml::N5Click},
+      {"ToolButton2", "Распечатать", ToolImage::Print, &TFormQvml::ToolButton2Click},
+      {"ToolButton3", nullptr, {}, nullptr},
+      {"ToolButton4", "Вверх по списку", ToolImage::Up, &TFormQvml::ToolButton4Click},
+      {"ToolButton5", "Вниз по списку", ToolImage::Down, &TFormQvml::ToolButton5Click},
+      {"ToolButton6", "Добавить макро", ToolImage::Add, &TFormQvml::ToolButton6Click},
+      {"ToolButton7", "Удалить макро", ToolImage::Delete, &TFormQvml::ToolButton7Click},
+      {"ToolButton8", nullptr, {}, nullptr},
+      {"ToolButton9", "Прочитать из ЗУ", ToolImage::ReadDevice, nullptr},
+      {"ToolButton10", "Записать в ЗУ", ToolImage::WriteDevice, nullptr},
+      {"ToolButton11", nullptr, {}, nullptr},
+      {"ToolButton12", "Помощь", ToolImage::Help, &TFormQvml::QVML1Click},
+  };
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setMovable(false);
   ToolBar1->setFloatable(false);

@@ -40,10 +40,12 @@ class TFormQvml : public ChildWindow {
   // A menu item or tool button by its name ("N5", "ToolButton6").
   QAction* item(const char* name) const;
 
-  // The caret's line and column as the last key release or click left them.
-  int CaretLine = 0;
-  int CaretColumn = 0;
+ protected:
+  void shown() override;     // FormShow
+  bool mayClose() override;  // FormClose's question
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
+ private slots:
   void N4Click();                             // open a macro file from anywhere
   void N20Click();                            // cut
   void N16Click();                            // copy
@@ -61,11 +63,6 @@ class TFormQvml : public ChildWindow {
   void ListBox2DblClick();
   void RichEdit1KeyUp();
   void RichEdit1MouseDown();
-
- protected:
-  void shown() override;     // FormShow
-  bool mayClose() override;  // FormClose's question
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildMenu();
@@ -88,4 +85,8 @@ class TFormQvml : public ChildWindow {
   void showMacroList();
   void showListing();
   void showErrors();
+
+  // The caret's line and column as the last key release or click left them.
+  int CaretLine = 0;
+  int CaretColumn = 0;
 };

@@ -12,7 +12,6 @@ class PanelView : public QWidget {
  public:
   explicit PanelView(QWidget* parent = nullptr);
   void setPicture(const QImage& picture);
-  const QImage& picture() const { return picture_; }
 
  signals:
   void pressed(QPoint position, QSize size);

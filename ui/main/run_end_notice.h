@@ -16,12 +16,13 @@ class RunEndNotice : public QObject {
   explicit RunEndNotice(QObject* parent = nullptr);
 
   void notify(int channel, const QString& path);
-  static QString text(int channel, const QString& path);
 
  signals:
   // For the status bar, where the desktop has no tray to show it.
   void note(int channel, const QString& text);
 
  private:
+  static QString text(int channel, const QString& path);
+
   QSystemTrayIcon* tray_ = nullptr;
 };

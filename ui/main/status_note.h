@@ -19,13 +19,12 @@ class StatusNote : public QLabel {
   // The channel's next run began: the note of its last one goes.
   void runStarted(int channel);
 
-  // The note shown, before it is cut to fit.
-  QString note() const;
-
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The note shown, before it is cut to fit.
+  QString note() const;
   void refresh();
 
   QString linkNote_;

@@ -12,6 +12,7 @@
 #include "link/device_link.h"
 #include "link/port.h"
 #include "ui/kit/modal.h"
+#include "ui/kit/part_names.h"
 
 using namespace qv;
 
@@ -66,6 +67,7 @@ TFormCOM::TFormCOM(QWidget* parent)
       Button1(new QPushButton(QStringLiteral("Да"), this)),
       Button2(new QPushButton(QStringLiteral("Отмена"), this)) {
   setWindowTitle(QStringLiteral("Открытие COM-порта"));
+  NameParts({{ComboBox1, "ComboBox1"}, {Button1, "Button1"}, {Button2, "Button2"}});
   ComboBox1->setEditable(false);
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, &TFormCOM::Button1Click);

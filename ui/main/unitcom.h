@@ -10,21 +10,24 @@ class QPushButton;
 class TFormCOM : public QDialog {
   Q_OBJECT
 
- public:
-  explicit TFormCOM(QWidget* parent = nullptr);
-
+  // The dialog's parts, found by these names (object names) from outside:
+  // the port list, "Да" and "Отмена".
   QComboBox* const ComboBox1;
   QPushButton* const Button1;
   QPushButton* const Button2;
 
-  void FormShow();
-  void Button1Click();
-  void Button2Click();
+ public:
+  explicit TFormCOM(QWidget* parent = nullptr);
 
  protected:
   void showEvent(QShowEvent* event) override;
 
+ private slots:
+  void Button1Click();
+  void Button2Click();
+
  private:
+  void FormShow();
   void fitWidth();
 };
 

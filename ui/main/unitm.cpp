@@ -100,6 +100,7 @@ TFormM::TFormM()
       waitLabel(new QLabel),
       runEndNotice_(new RunEndNotice(this)) {
   setWindowTitle(kMainWindowCaption);
+  poller_->setObjectName(QStringLiteral("Poller"));
   Image1->setObjectName(QStringLiteral("Image1"));
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -31,9 +31,10 @@ class TFormM : public QMainWindow {
   qv::Poller* const poller_;
 
   // The window's parts, found by these names (object names) from outside:
-  // Image1, StatusBar1, Timer1, Timer2, StatusPanel0..2, ProgressPanel,
-  // NoteLabel (what the status bar says about the link or a run that ended),
-  // WaitLabel (shown while an exchange is waited for).
+  // Poller (polling the charger), Image1, StatusBar1, Timer1, Timer2,
+  // StatusPanel0..2, ProgressPanel, NoteLabel (what the status bar says
+  // about the link or a run that ended), WaitLabel (shown while an exchange
+  // is waited for).
   PanelView* const Image1;
   QStatusBar* const StatusBar1;
   QTimer* const Timer1;
@@ -58,8 +59,21 @@ class TFormM : public QMainWindow {
   // Where "Демо режим (без ЗУ)" gets its charger from.
   using DemoChargerFactory = std::function<std::unique_ptr<qv::SerialPortIo>()>;
   void setDemoCharger(DemoChargerFactory factory);
-  qv::Poller* poller() const { return poller_; }
 
+  void refreshStatus();
+  // A memory read's progress in the status bar, between two blocks.
+  void showReadProgress();
+  void noticeRunEnd(int channel, const QString& path);
+  // The channel's next run began: the note of its last run's end goes.
+  void noticeRunStart(int channel);
+  // Opens the port being polled again after a lost link, without asking:
+  // the demo charger or the configured port.
+  bool reopenCharger();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;  // FormClose
+
+ private slots:
   void N40Click();
   void N41Click();
   void N18Click();  // program settings
@@ -76,18 +90,6 @@ class TFormM : public QMainWindow {
   void Timer1Timer();
   void Image1MouseDown(QPoint position, QSize size);
   void Image1MouseUp(QPoint position, QSize size);
-  void refreshStatus();
-  // A memory read's progress in the status bar, between two blocks.
-  void showReadProgress();
-  void noticeRunEnd(int channel, const QString& path);
-  // The channel's next run began: the note of its last run's end goes.
-  void noticeRunStart(int channel);
-  // Opens the port being polled again after a lost link, without asking:
-  // the demo charger or the configured port.
-  bool reopenCharger();
-
- protected:
-  void closeEvent(QCloseEvent* event) override;  // FormClose
 
  private:
   void buildMenu();

@@ -16,6 +16,7 @@
 #include "link/device_link.h"
 #include "link/port.h"
 #include "memory/memory_image.h"
+#include "ui/kit/part_names.h"
 
 using namespace qv;
 
@@ -47,11 +48,19 @@ TFormMem::TFormMem()
       Memo1(new QPlainTextEdit) {
   setWindowTitle(QStringLiteral("Просмотр памяти"));
   resize(652, 294);
+  NameParts({
+      {GroupBox1, "GroupBox1"},
+      {Button1, "Button1"},
+      {Button2, "Button2"},
+      {Button3, "Button3"},
+      {Memo1, "Memo1"},
+  });
 
   auto* group = new QVBoxLayout(GroupBox1);
   group->setContentsMargins(2, 4, 2, 2);
   for (int i = 0; i < 4; ++i) {
     RadioButton[i] = new QRadioButton(QString::fromUtf8(kMemoryAreas[i].caption));
+    RadioButton[i]->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
     group->addWidget(RadioButton[i]);
     connect(RadioButton[i], &QRadioButton::toggled, this, [this](bool on) {
       if (on)

@@ -21,9 +21,8 @@ int FitDumpFontSize(int room, const std::function<int(int pixelSize)>& lineWidth
 class TFormMem : public ChildWindow {
   Q_OBJECT
 
- public:
-  TFormMem();
-
+  // The window's parts, found by these names (object names) from outside:
+  // GroupBox1, RadioButton1..4 (the areas), Button1..3, Memo1 (the dump).
   QGroupBox* const GroupBox1;
   QRadioButton* RadioButton[4];
   QPushButton* const Button1;
@@ -31,13 +30,8 @@ class TFormMem : public ChildWindow {
   QPushButton* const Button3;
   QPlainTextEdit* const Memo1;
 
-  void ShowDump();
-  void Button1Click();
-  // A read the button started is over: the dump shows what it got.
-  void readDone();
-  void Button2Click();
-  void Button3Click();
-  int selectedArea() const;
+ public:
+  TFormMem();
 
  protected:
   void shown() override;  // FormShow
@@ -45,7 +39,16 @@ class TFormMem : public ChildWindow {
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;  // Memo1DblClick
 
+ private slots:
+  void ShowDump();
+  void Button1Click();
+  // A read the button started is over: the dump shows what it got.
+  void readDone();
+  void Button2Click();
+  void Button3Click();
+
  private:
+  int selectedArea() const;
   void fitFont();
 
   int fontCountdown_ = 2;

@@ -25,6 +25,7 @@
 #include "ui/graphs/csv_export.h"
 #include "ui/graphs/graph_geometry.h"
 #include "ui/kit/modal.h"
+#include "ui/kit/part_names.h"
 
 using namespace qv;
 
@@ -149,13 +150,22 @@ TFormDiag::TFormDiag(RunSource source, int channel, QWidget* parent)
 
 void TFormDiag::build() {
   setWindowTitle(QStringLiteral("Диагноз: ") + channelOrFileName(source_, channel_));
+  NameParts({
+      {ChannelBox, "ChannelBox"},
+      {Label1, "Label1"},
+      {StringGrid1, "StringGrid1"},
+      {StringGrid2, "StringGrid2"},
+      {Button1, "Button1"},
+      {Button2, "Button2"},
+      {Button4, "Button4"},
+      {Button3, "Button3"},
+  });
   auto* column = new QVBoxLayout(this);
   QFont bold = Label1->font();
   bold.setBold(true);
   Label1->setFont(bold);
   Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* top = new QHBoxLayout;
-  ChannelBox->setObjectName(QStringLiteral("ChannelBox"));
   ChannelBox->addItems({channelName(0), channelName(1)});
   ChannelBox->setToolTip(QStringLiteral("Текущая или последняя запись канала"));
   ChannelBox->setVisible(channel_ >= 0);

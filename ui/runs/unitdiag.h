@@ -26,15 +26,7 @@ std::optional<RunSource> ChannelRun(int channel);
 class TFormDiag : public ChildWindow, public Printable {
   Q_OBJECT
 
- public:
-  explicit TFormDiag(int channel, QWidget* parent = nullptr);
-  explicit TFormDiag(qv::LoadedRun run, QWidget* parent = nullptr);
-
-  const RunSource& source() const { return source_; }
-  const RunReport& report() const { return report_; }
-  // The channel reported, 0 or 1; -1 for a file's report.
-  int channel() const { return channel_; }
-
+  // The window's parts, found by these names (object names) from outside.
   QComboBox* const ChannelBox;      // "Канал 1", "Канал 2"; a channel's report only
   QLabel* const Label1;             // the run's name and start
   QTableWidget* const StringGrid1;  // the figures
@@ -44,6 +36,22 @@ class TFormDiag : public ChildWindow, public Printable {
   QPushButton* const Button4;       // the samples to CSV
   QPushButton* const Button3;       // print
 
+ public:
+  explicit TFormDiag(int channel, QWidget* parent = nullptr);
+  explicit TFormDiag(qv::LoadedRun run, QWidget* parent = nullptr);
+
+  // The channel reported, 0 or 1; -1 for a file's report.
+  int channel() const { return channel_; }
+
+  QString documentName() const override;
+  QPageLayout::Orientation pageOrientation() const override { return QPageLayout::Portrait; }
+  void print(QPrinter& printer) override;
+
+ protected:
+  // A channel's report follows its measurements.
+  void tick() override;
+
+ private slots:
   // The report of the samples as they are now.
   void refresh();
   // A channel's report shows that channel's run instead; nothing happens
@@ -55,14 +63,6 @@ class TFormDiag : public ChildWindow, public Printable {
   void Button2Click();
   // "Точки в CSV...": the run's samples, as the graphs window exports them.
   void Button4Click();
-
-  QString documentName() const override;
-  QPageLayout::Orientation pageOrientation() const override { return QPageLayout::Portrait; }
-  void print(QPrinter& printer) override;
-
- protected:
-  // A channel's report follows its measurements.
-  void tick() override;
 
  private:
   TFormDiag(RunSource source, int channel, QWidget* parent);
