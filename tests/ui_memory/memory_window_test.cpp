@@ -76,6 +76,12 @@ class MemoryWindow : public LinkTest {
   // The window's parts, by their names.
   QGroupBox* groupBox1() const { return Child<QGroupBox>(form.get(), "GroupBox1"); }
   QPlainTextEdit* memo1() const { return Child<QPlainTextEdit>(form.get(), "Memo1"); }
+  // The font is fitted at the second tick after a resize.
+  void fitAfterResize() {
+    QCoreApplication::processEvents();  // the resize reaches the window
+    Tick(form.get(), "Timer1");
+    Tick(form.get(), "Timer1");
+  }
   QPushButton* button(int n) const {
     return Child<QPushButton>(form.get(), QStringLiteral("Button%1").arg(n));
   }
@@ -115,14 +121,14 @@ TEST_F(MemoryWindow, AreasSwitchWithoutAnyExchange) {
 // high; the font stays "Courier New", at a size a user reads.
 TEST_F(MemoryWindow, TheDumpIsReadableAtTheFirstSize) {
   form->resize(652, 294);
-  QTest::qWait(1200);  // the fit comes on the second tick after a resize
+  fitAfterResize();
   const QFont font = memo1()->font();
   EXPECT_EQ(font.family(), "Courier New");
   EXPECT_GE(font.pixelSize(), kSmallestDumpFont);
   EXPECT_GE(QFontMetrics(font).ascent(), 10);
   // A wide window fits a larger one, whose line still fits the box.
   form->resize(1400, 500);
-  QTest::qWait(1200);
+  fitAfterResize();
   const QFont wide = memo1()->font();
   EXPECT_GT(wide.pixelSize(), font.pixelSize());
   EXPECT_LE(QFontMetrics(wide).horizontalAdvance(memoLines().first()),
