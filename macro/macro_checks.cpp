@@ -181,32 +181,29 @@ class Checker {
   }
 
   void checkChargeVoltage(int line, const Value& value) {
-    const std::optional<double> cell = perCell(value, battery_);
-    if (cell && limits_.chargeMaxCellV && AboveLimit(*cell, *limits_.chargeMaxCellV)) {
-      warn(line, QStringLiteral("voltage-limit"),
-           QStringLiteral("Напряжение заряда %1 В на элемент выше предела %2 В для %3: "
-                          "уменьшите значение.")
-               .arg(number(*cell), number(*limits_.chargeMaxCellV), kind_));
-    }
+    warnBeyond(line, "voltage-limit", perCell(value, battery_), limits_.chargeMaxCellV, AboveLimit,
+               QStringLiteral("Напряжение заряда %1 В на элемент выше предела %2 В для %3: "
+                              "уменьшите значение."));
   }
 
   void checkDischargeVoltage(int line, const Value& value) {
-    const std::optional<double> cell = perCell(value, battery_);
-    if (cell && limits_.dischargeMinCellV && BelowLimit(*cell, *limits_.dischargeMinCellV)) {
-      warn(line, QStringLiteral("discharge-limit"),
-           QStringLiteral("Разряд до %1 В на элемент ниже предела %2 В для %3: "
-                          "увеличьте порог.")
-               .arg(number(*cell), number(*limits_.dischargeMinCellV), kind_));
-    }
+    warnBeyond(line, "discharge-limit", perCell(value, battery_), limits_.dischargeMinCellV,
+               BelowLimit,
+               QStringLiteral("Разряд до %1 В на элемент ниже предела %2 В для %3: "
+                              "увеличьте порог."));
   }
 
   void checkChargeCurrent(int line, const Value& value) {
-    const std::optional<double> c = perCapacity(value, battery_);
-    if (c && limits_.chargeMaxC && AboveLimit(*c, *limits_.chargeMaxC)) {
-      warn(line, QStringLiteral("current-limit"),
-           QStringLiteral("Ток заряда %1C выше предела %2C для %3: уменьшите ток.")
-               .arg(number(*c), number(*limits_.chargeMaxC), kind_));
-    }
+    warnBeyond(line, "current-limit", perCapacity(value, battery_), limits_.chargeMaxC, AboveLimit,
+               QStringLiteral("Ток заряда %1C выше предела %2C для %3: уменьшите ток."));
+  }
+
+  // The message gets the value, the limit and the kind.
+  void warnBeyond(int line, const char* rule, std::optional<double> value,
+                  std::optional<double> limit, bool (*beyond)(double, double),
+                  const QString& message) {
+    if (value && limit && beyond(*value, *limit))
+      warn(line, QString::fromLatin1(rule), message.arg(number(*value), number(*limit), kind_));
   }
 
   // A phase from its FAZE to its END_FAZE (or the program's end): what it
