@@ -11,6 +11,9 @@ namespace qv {
 
 using MacroColour = Rgb;
 
+// A warning of the checks, beside the compiler's errors in black.
+inline constexpr MacroColour kMacroWarningColour = kBrown;
+
 // Characters start .. start + length - 1 of a text, every line break counting
 // as one character. Runs are applied in order; a later one overrides.
 struct MacroColourRun {

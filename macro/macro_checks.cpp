@@ -257,6 +257,12 @@ QList<MacroWarning> CheckMacro(const QString& text, const ChemistryLimitTable& l
   return Checker(statements, limits).run();
 }
 
+QString MacroWarningText(const MacroWarning& warning) {
+  return QStringLiteral("Предупреждение в строке: %1 (%2). %3")
+      .arg(warning.line)
+      .arg(warning.rule, warning.message);
+}
+
 QString MacroWarningLine(const MacroWarning& warning) {
   return QStringLiteral("%1: %2: %3").arg(warning.line).arg(warning.rule, warning.message);
 }

@@ -22,5 +22,8 @@ QList<MacroWarning> CheckMacro(const QString& text, const ChemistryLimitTable& l
 
 // "LINE: RULE: text", as qvctl prints a warning.
 QString MacroWarningLine(const MacroWarning& warning);
+// "Предупреждение в строке: LINE (RULE). text", as the editor lists it
+// beneath the compiler's errors.
+QString MacroWarningText(const MacroWarning& warning);
 
 }  // namespace qv

@@ -189,7 +189,12 @@ TEST_F(MacroEditorWindow, OpensTheCurrentMacroLaidOutColouredAndCompiled) {
   EXPECT_EQ(info(0), QStringLiteral("   Имя: PB0.QVML"));
   EXPECT_EQ(richEdit2()->toPlainText(), ShowMacroListing(0).hexRows.join(u'\n'));
   EXPECT_EQ(highlightedRow(), 0);
-  EXPECT_FALSE(listBox2()->isVisible());
+  // The template discharges lead to 0.9 V a cell: a warning in its own colour.
+  ASSERT_TRUE(listBox2()->isVisible());
+  ASSERT_EQ(listBox2()->count(), 1);
+  EXPECT_TRUE(listBox2()->item(0)->text().startsWith(
+      QStringLiteral("Предупреждение в строке: 5 (discharge-limit). Разряд до ")));
+  EXPECT_EQ(listBox2()->item(0)->foreground().color(), QColor(140, 80, 20));
 
   // MACRO(Pb0); / AKK_TYPE = Pb; / DISCHARGE_SECTION; / FAZE; ...
   const QTextEdit* text = richEdit1();
@@ -257,7 +262,7 @@ TEST_F(MacroEditorWindow, ArrowKeysAndClicksOntoAnotherLineMoveTheHighlightedRow
 }
 
 TEST_F(MacroEditorWindow, ErrorListAppearsAndStaysUntilDoubleClicked) {
-  openWith(QStringLiteral("Pb0.qvml"), templateText(MacroTemplateKind::Pb));
+  openWith(QStringLiteral("LiFe0.qvml"), templateText(MacroTemplateKind::LiFe));
   const int last = richEdit1()->document()->blockCount() - 1;
   typeAtTheEnd(QStringLiteral("BOGUS;"));
   EXPECT_FALSE(listBox2()->isVisible());

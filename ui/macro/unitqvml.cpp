@@ -27,7 +27,9 @@
 #include "macro/compiler.h"
 #include "macro/formatter.h"
 #include "macro/listing.h"
+#include "macro/macro_checks.h"
 #include "macro/store.h"
+#include "ui/artwork/colours.h"
 #include "ui/help/unithelp.h"
 #include "ui/kit/modal.h"
 #include "ui/kit/part_names.h"
@@ -128,12 +130,16 @@ QFont courierFont(bool bold = false) {
 
 const QString kMacroFileFilter = QStringLiteral("Макросы QVML (*.qvml)");  // any letter case
 
+QListWidgetItem* addToList(QListWidget* list, const QString& text) {
+  auto* item = new QListWidgetItem(text, list);
+  item->setSizeHint(QSize(list->fontMetrics().horizontalAdvance(text) + 8, kItemHeight));
+  return item;
+}
+
 void fillList(QListWidget* list, const QStringList& items) {
   list->clear();
-  for (const QString& text : items) {
-    auto* item = new QListWidgetItem(text, list);
-    item->setSizeHint(QSize(list->fontMetrics().horizontalAdvance(text) + 8, kItemHeight));
-  }
+  for (const QString& text : items)
+    addToList(list, text);
 }
 
 template <size_t N>
@@ -573,9 +579,13 @@ void TFormQvml::showListing() {
   RichEdit2->ensureCursorVisible();
 }
 
-// The list stays up once shown, also after the errors are gone.
+// The compiler's errors, then the checks' warnings in their colour. The list
+// stays up once shown, also after the errors are gone.
 void TFormQvml::showErrors() {
   fillList(ListBox2, MacroErrorList);
-  if (CompiledMacro.errorCount > 0)
+  const QList<MacroWarning> warnings = CheckMacro(MacroEditor.Text, Settings.Limits);
+  for (const MacroWarning& warning : warnings)
+    addToList(ListBox2, MacroWarningText(warning))->setForeground(ToQColor(kMacroWarningColour));
+  if (CompiledMacro.errorCount > 0 || !warnings.isEmpty())
     ListBox2->show();
 }
