@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "acquisition/alarms.h"
 #include "acquisition/measurement.h"
 #include "acquisition/run_file.h"
 #include "acquisition/sample_log.h"
@@ -135,6 +136,7 @@ void beginRun(int channel, double now) {
   QDir().mkpath(RunFolder());
   c.LogPath = NewRunPath(now, channel);
   c.State = kStateRecording;
+  ArmAlarms(channel);
   noteOf(channel) = {QFileInfo(c.LogPath).fileName(), now, true, sampleSource()};
   saveNote(channel);
   CurrentHost().runStarted(channel, c.LogPath);
@@ -244,8 +246,11 @@ void RecordMeasurement(double now) {
   const SampledChannels sampled = ApplyMeasurementReply(now);
   for (int channel = 0; channel < 2; ++channel) {
     ChannelRecord& c = ChannelData[channel];
-    if (sampled[channel])
+    if (sampled[channel]) {
       AppendSampleLine(c, c.Count - 1);
+      for (const Alarm& alarm : CheckAlarms(channel))
+        RaiseAlarm(alarm);
+    }
     if (wasRecording[channel] && !isRecording(c))
       announceEnd(channel);
     updateDialFlags(c);
@@ -277,12 +282,16 @@ QString LastRunPath(int channel) {
   return QFileInfo(path).isFile() ? path : QString();
 }
 
-void StartRunEndCommand(int channel, const QString& path) {
-  QStringList words = QProcess::splitCommand(Settings.OnRunEnd);
+void StartUserCommand(const QString& commandLine, const QStringList& arguments) {
+  QStringList words = QProcess::splitCommand(commandLine);
   if (words.isEmpty())
     return;
   const QString program = words.takeFirst();
-  QProcess::startDetached(program, words << QString::number(channel + 1) << path);
+  QProcess::startDetached(program, words << arguments);
+}
+
+void StartRunEndCommand(int channel, const QString& path) {
+  StartUserCommand(Settings.OnRunEnd, {QString::number(channel + 1), path});
 }
 
 }  // namespace qv

@@ -68,5 +68,8 @@ QString LastRunPath(int channel);
 // Starts the OnRunEnd command detached with the channel number (1 or 2) and
 // the run's file as its last two arguments.
 void StartRunEndCommand(int channel, const QString& path);
+// A command the user set (OnRunEnd, OnAlarm), started detached with these
+// arguments after its own; nothing when it is empty.
+void StartUserCommand(const QString& commandLine, const QStringList& arguments);
 
 }  // namespace qv

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
+#include "common/chemistry.h"
 #include "common/commands.h"
 
 namespace qv {
@@ -40,6 +42,9 @@ struct ChannelRecord {
   QString LastMacro;
   int Count = 0;
   int State = kStateIdle;
+  // The pack on the channel, as far as the alarms need it; none when the
+  // user chose none. The program and qvctl hand it over.
+  std::optional<PackBattery> Pack;
 
   double Time[kSeriesCapacity];
   double Current[kSeriesCapacity];

@@ -34,6 +34,13 @@ using ChemistryLimitTable = std::array<ChemistryLimits, kChemistryCount>;
 int ChemistryIndex(Chemistry chemistry);
 const ChemistryLimitTable& DefaultChemistryLimits();
 
+// What the checks and alarms need of a pack.
+struct PackBattery {
+  Chemistry chemistry = Chemistry::LiPo;
+  int cells = 1;         // in series
+  double ratingMah = 0;  // rated capacity
+};
+
 // The charger and the byte code hold volts, amperes and multiples of C in
 // hundredths: a value is beyond a limit only when it is in hundredths.
 bool AboveLimit(double value, double limit);

@@ -60,6 +60,8 @@ void Host::runStarted(int, const QString&) {}
 
 void Host::runEnded(int, const QString&) {}
 
+void Host::alarmRaised(const Alarm&) {}
+
 void InstallHost(Host* host) {
   installed = host;
 }

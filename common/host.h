@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "common/alarm.h"
 #include "common/port_io.h"
 
 namespace qv {
@@ -55,6 +56,8 @@ class Host {
   // A recorded run started or ended, with its file.
   virtual void runStarted(int channel, const QString& path);
   virtual void runEnded(int channel, const QString& path);
+  // A recorded run went beyond a limit; it must not block.
+  virtual void alarmRaised(const Alarm& alarm);
 };
 
 // Installs the host the core talks to; null (or the host's end) restores

@@ -38,6 +38,14 @@ struct SettingsRecord {
   // Started detached with the channel number and the run's file when a run
   // ends; empty for none.
   QString OnRunEnd;
+  // Alarms beside the chemistry's: the heat sink's temperature (°C), a run's
+  // length (minutes) and the charger's supply voltage (V); 0 for none. The
+  // command started, like OnRunEnd, with the channel, the alarm's kind, its
+  // value and the run's file.
+  double AlarmHeatsink = 70;
+  int AlarmRunMinutes = 0;
+  double AlarmSupply = 0;
+  QString OnAlarm;
   // Section PORTS: COM number -> device path, ahead of the fixed mapping.
   QMap<int, QString> PortPaths;
   // Section LIMITS: the chemistry limits the checks and alarms use, the

@@ -93,6 +93,12 @@ QString lastMacroKey(int channel) {
   return QStringLiteral("LastMacro%1").arg(channel + 1);
 }
 
+// A number of [COMMON], written with '.' or ','.
+double readReal(const IniFile& ini, const QString& key, double fallback) {
+  const QString text = TrimmedText(ini.readString(kCommon, key, QString()));
+  return text.isEmpty() ? fallback : TextToReal(text);
+}
+
 // A limit written as a number replaces the maker's figure; "-" removes it.
 void readLimit(const IniFile& ini, const QString& key, std::optional<double>& limit) {
   const QString text = TrimmedText(ini.readString(kLimits, key, QString()));
@@ -143,6 +149,11 @@ void ReadSettings(const IniFile& ini) {
     s.*p.field = ini.readString(kCommon, QLatin1String(p.key), kDefaultPosition);
   }
   s.OnRunEnd = ini.readString(kCommon, QStringLiteral("OnRunEnd"), defaults.OnRunEnd);
+  s.OnAlarm = ini.readString(kCommon, QStringLiteral("OnAlarm"), defaults.OnAlarm);
+  s.AlarmHeatsink = readReal(ini, QStringLiteral("AlarmHeatsink"), defaults.AlarmHeatsink);
+  s.AlarmRunMinutes =
+      ini.readInteger(kCommon, QStringLiteral("AlarmRunMinutes"), defaults.AlarmRunMinutes);
+  s.AlarmSupply = readReal(ini, QStringLiteral("AlarmSupply"), defaults.AlarmSupply);
   CurrentMacroName = ini.readString(kQvml, QStringLiteral("LastQvmlName"), QString());
   loadMacroNameList(ini);
   loadPortPaths(ini);
@@ -169,6 +180,10 @@ void WriteSettings(IniFile& ini) {
   for (const PositionKey& p : kPositionKeys)
     ini.writeString(kCommon, QLatin1String(p.key), s.*p.field);
   ini.writeString(kCommon, QStringLiteral("OnRunEnd"), s.OnRunEnd);
+  ini.writeString(kCommon, QStringLiteral("OnAlarm"), s.OnAlarm);
+  ini.writeString(kCommon, QStringLiteral("AlarmHeatsink"), QString::number(s.AlarmHeatsink));
+  ini.writeInteger(kCommon, QStringLiteral("AlarmRunMinutes"), s.AlarmRunMinutes);
+  ini.writeString(kCommon, QStringLiteral("AlarmSupply"), QString::number(s.AlarmSupply));
   ini.writeString(kQvml, QStringLiteral("LastQvmlName"), CurrentMacroName);
   saveMacroNameList(ini);
 }
