@@ -91,6 +91,11 @@ QString lastMacroKey(int channel) {
   return QStringLiteral("LastMacro%1").arg(channel + 1);
 }
 
+// "Pack1" and "Pack2".
+QString packKey(int channel) {
+  return QStringLiteral("Pack%1").arg(channel + 1);
+}
+
 }  // namespace
 
 void LoadSettings() {
@@ -110,6 +115,8 @@ void ReadSettings(const IniFile& ini) {
   s.SaveComLog = ini.readBool(kCommon, QStringLiteral("SaveComLog"), defaults.SaveComLog);
   for (int i = 0; i < 2; ++i)
     s.LastMacro[i] = ini.readString(kCommon, lastMacroKey(i), defaults.LastMacro[i]);
+  for (int i = 0; i < 2; ++i)
+    s.Pack[i] = ini.readString(kCommon, packKey(i), defaults.Pack[i]);
   s.OpenWindowsMask =
       static_cast<uint8_t>(ini.readInteger(kCommon, QStringLiteral("Wnds"), 0) & 0xFF);
   for (const PositionKey& p : kPositionKeys) {
@@ -137,6 +144,8 @@ void WriteSettings(IniFile& ini) {
   ini.writeBool(kCommon, QStringLiteral("SaveComLog"), s.SaveComLog);
   for (int i = 0; i < 2; ++i)
     ini.writeString(kCommon, lastMacroKey(i), s.LastMacro[i]);
+  for (int i = 0; i < 2; ++i)
+    ini.writeString(kCommon, packKey(i), s.Pack[i]);
   ini.writeInteger(kCommon, QStringLiteral("Wnds"), s.OpenWindowsMask);
   for (const PositionKey& p : kPositionKeys)
     ini.writeString(kCommon, QLatin1String(p.key), s.*p.field);

@@ -31,4 +31,5 @@ enum ExitCode : int {
   kExitUnsupported = 3,
   kExitPort = 4,
   kExitFile = 5,
+  kExitLibrary = 6,
 };
