@@ -261,8 +261,10 @@ bool IndexRun(LibraryDb& db, const QString& path) {
 }
 
 QString RunKey(const QString& pathOrName) {
+  // A relative path names a file from the working folder when there is
+  // one, else under GRA/.
   QString path = pathOrName;
-  if (!QFileInfo::exists(path) || !pathOrName.contains(QLatin1Char('/')))
+  if (QFileInfo(path).isRelative() && !(path.contains(u'/') && QFileInfo::exists(path)))
     path = GraFolder() + pathOrName;
   const QString root = graRoot();
   const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());

@@ -65,7 +65,7 @@ IndexReport IndexRuns(LibraryDb& db, const IndexProgress& progress = {});
 bool IndexRun(LibraryDb& db, const QString& path);
 
 // The key of a run file: its path under GRA/; empty for a file outside.
-// A bare name is taken as a file in GRA/.
+// A bare name, or a relative path to no file, is taken under GRA/.
 QString RunKey(const QString& pathOrName);
 // The file of a key.
 QString RunPath(const QString& key);
