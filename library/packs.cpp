@@ -67,14 +67,15 @@ QString PackErrorText(PackError error, const QString& name) {
     case PackError::None:
       return {};
     case PackError::UnknownPack:
-      return QStringLiteral("Пакет \"%1\" не найден!").arg(name);
+      return QStringLiteral("Аккумулятор «%1» не найден!").arg(name);
     case PackError::DuplicateName:
-      return QStringLiteral("Пакет \"%1\" уже есть!").arg(name);
+      return QStringLiteral("Аккумулятор «%1» уже есть!").arg(name);
     case PackError::BadValue:
-      return QStringLiteral("Для пакета \"%1\" нужны название, число банок и ёмкость больше нуля!")
+      return QStringLiteral(
+                 "Для аккумулятора «%1» нужны название, число банок и ёмкость больше нуля!")
           .arg(name);
     case PackError::HasRuns:
-      return QStringLiteral("У пакета \"%1\" есть записи: его можно только списать.").arg(name);
+      return QStringLiteral("У аккумулятора «%1» есть записи: его можно только списать.").arg(name);
     case PackError::Database:
       return QStringLiteral("Не удалось изменить библиотеку записей!");
   }
