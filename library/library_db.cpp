@@ -158,13 +158,26 @@ void LibraryDb::setAside(const QString& path) {
   ShowMessage(BrokenLibraryText(broken));
 }
 
+int LibraryDb::schemaVersion() {
+  QSqlQuery current = query(QStringLiteral("PRAGMA user_version"));
+  return current.next() ? current.value(0).toInt() : -1;
+}
+
+// Read first, so that a database already up to date is not locked for it;
+// then again inside the transaction, as another process may have migrated
+// it meanwhile.
 bool LibraryDb::migrate(int version) {
+  const int found = schemaVersion();
+  if (found < 0)
+    return false;
+  if (found >= version)
+    return true;
   return change([&] {
-    QSqlQuery current = query(QStringLiteral("PRAGMA user_version"));
-    if (!current.next())
-      return false;
     const QList<QStringList>& steps = schemaSteps();
-    for (int step = current.value(0).toInt(); step < version && step < steps.size(); ++step) {
+    const int current = schemaVersion();
+    if (current < 0)
+      return false;
+    for (int step = current; step < version && step < steps.size(); ++step) {
       for (const QString& statement : steps[step]) {
         if (!run(statement))
           return false;

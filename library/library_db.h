@@ -59,6 +59,8 @@ class LibraryDb {
   void close();
   void setAside(const QString& path);
   bool migrate(int version);
+  // PRAGMA user_version; -1 when it cannot be read.
+  int schemaVersion();
 
   QString connection_;
   QSqlDatabase db_;

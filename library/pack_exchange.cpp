@@ -108,27 +108,7 @@ bool parseRun(const QJsonValue& value, int index, RunAssignment* run, QString* e
   return f.ok();
 }
 
-}  // namespace
-
-QByteArray PackExchangeJson(const PackExchange& exchange) {
-  QJsonArray packs;
-  for (const Pack& pack : exchange.packs)
-    packs.append(packJson(pack));
-  QJsonArray runs;
-  for (const RunAssignment& run : exchange.runs)
-    runs.append(runJson(run));
-  const QJsonObject object{
-      {QStringLiteral("format"), kFormat},
-      {QStringLiteral("version"), kVersion},
-      {QStringLiteral("packs"), packs},
-      {QStringLiteral("runs"), runs},
-  };
-  return QJsonDocument(object).toJson(QJsonDocument::Indented);
-}
-
-bool ParsePackExchange(const QByteArray& json, PackExchange* exchange, QString* error) {
-  *exchange = {};
-  error->clear();
+bool parseExchange(const QByteArray& json, PackExchange* exchange, QString* error) {
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
   const QJsonObject object = document.object();
@@ -165,6 +145,35 @@ bool ParsePackExchange(const QByteArray& json, PackExchange* exchange, QString* 
     }
     exchange->runs << run;
   }
+  return true;
+}
+
+}  // namespace
+
+QByteArray PackExchangeJson(const PackExchange& exchange) {
+  QJsonArray packs;
+  for (const Pack& pack : exchange.packs)
+    packs.append(packJson(pack));
+  QJsonArray runs;
+  for (const RunAssignment& run : exchange.runs)
+    runs.append(runJson(run));
+  const QJsonObject object{
+      {QStringLiteral("format"), kFormat},
+      {QStringLiteral("version"), kVersion},
+      {QStringLiteral("packs"), packs},
+      {QStringLiteral("runs"), runs},
+  };
+  return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+bool ParsePackExchange(const QByteArray& json, PackExchange* exchange, QString* error) {
+  *exchange = {};
+  error->clear();
+  // Read whole or not at all.
+  PackExchange read;
+  if (!parseExchange(json, &read, error))
+    return false;
+  *exchange = std::move(read);
   return true;
 }
 

@@ -20,6 +20,7 @@ struct Pack {
   bool retired = false;
 
   double ratedAh() const { return capacityMah / 1000; }
+  bool operator==(const Pack&) const = default;
 };
 
 enum class PackError { None, UnknownPack, DuplicateName, BadValue, HasRuns, Database };

@@ -10,7 +10,7 @@ set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-FUZZ_TARGETS=(compiler formatter rtf settings reply dump run)
+FUZZ_TARGETS=(compiler formatter rtf settings reply dump run pack_exchange)
 
 # The project's packages, and clang with its sanitizer and libFuzzer
 # runtimes; llvm for readable stacks.
