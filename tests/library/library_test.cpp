@@ -8,10 +8,12 @@
 #include "acquisition/run_export.h"
 #include "acquisition/run_file.h"
 #include "common/clock.h"
+#include "common/cp1251.h"
 #include "common/settings_record.h"
 #include "library/pack_exchange.h"
 #include "library/packs.h"
 #include "library/run_library.h"
+#include "settings/settings.h"
 #include "tests/library/run_files.h"
 #include "tests/support/test_host.h"
 
@@ -136,6 +138,17 @@ TEST_F(Library, ARunThatBeginsTakesItsChannelsPack) {
   EXPECT_NEAR(*run->irMilliohm, 50, 1e-6);
   EXPECT_FALSE(FindRun(db, "20240501_080000_2.gra")->packId);  // a retired pack takes none
   EXPECT_FALSE(FindRun(db, "demo/20240501_080000_1.gra")->packId);
+}
+
+TEST_F(Library, TheCurrentPacksAreKeptInTheSettingsFile) {
+  Settings.Pack[0] = "Сборка 4S";
+  Settings.Pack[1] = "";
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_TRUE(ReadAll(SettingsFilePath()).contains(ToCp1251("Pack1=Сборка 4S\r\nPack2=\r\n")));
+  Settings.Pack[0] = Settings.Pack[1] = "stale";
+  LoadSettings();
+  EXPECT_EQ(Settings.Pack[0], "Сборка 4S");
+  EXPECT_EQ(Settings.Pack[1], "");
 }
 
 TEST_F(Library, DemoRunsAreKeptApartAndDeletedOnesLeaveTheList) {
@@ -300,6 +313,7 @@ TEST_F(Library, AnImportThatIsNotWholeIsRefused) {
     QString error;
     EXPECT_EQ(ParsePackExchange(c.json, &parsed, &error), c.valid);
     EXPECT_EQ(error.isEmpty(), c.valid);
+    EXPECT_EQ(parsed.packs.isEmpty() && parsed.runs.isEmpty(), !c.valid);  // none half read
   }
 }
 
