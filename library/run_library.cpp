@@ -31,6 +31,7 @@ constexpr int kBatchFiles = 128;
 // A run file as the folder lists it.
 struct RunStamp {
   QString key;
+  QString path;  // found on the calling thread: the host is asked there only
   qint64 size = -1;
   qint64 mtime = -1;  // ms since the epoch
 };
@@ -54,7 +55,7 @@ bool isDemoKey(const QString& key) {
 }
 
 RunStamp stampOf(const QString& key, const QFileInfo& info) {
-  return {key, info.size(), info.lastModified().toMSecsSinceEpoch()};
+  return {key, info.absoluteFilePath(), info.size(), info.lastModified().toMSecsSinceEpoch()};
 }
 
 // Every run file under GRA/ but the deleted ones.
@@ -80,7 +81,7 @@ ReadRun readRun(const RunStamp& stamp) {
   LoadedRun run;
   QString error;
   // The rates are not wanted: the file's save deriving them.
-  if (LoadRun(RunPath(stamp.key), &run, &error, RateColumns::AsWritten)) {
+  if (LoadRun(stamp.path, &run, &error, RateColumns::AsWritten)) {
     read.warning = run.warning();
     read.summary = SummarizeRun(run.series());
     read.ir = InternalResistanceMilliohm(run.series());

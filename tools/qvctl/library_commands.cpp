@@ -263,28 +263,10 @@ bool applyValues(const QMap<QString, QString>& values, Pack& pack) {
   return true;
 }
 
-QString packErrorText(PackError error, const QString& name) {
-  switch (error) {
-    case PackError::None:
-      return {};
-    case PackError::UnknownPack:
-      return QStringLiteral("no pack named \"%1\"").arg(name);
-    case PackError::DuplicateName:
-      return QStringLiteral("a pack named \"%1\" already exists").arg(name);
-    case PackError::BadValue:
-      return QStringLiteral("a pack needs a name, cells and a capacity above zero");
-    case PackError::HasRuns:
-      return QStringLiteral("pack \"%1\" has runs: retire it instead").arg(name);
-    case PackError::Database:
-      return QStringLiteral("cannot change the run library");
-  }
-  return {};
-}
-
 int packResult(PackError error, const QString& name) {
   if (error == PackError::None)
     return kExitOk;
-  PrintError(packErrorText(error, name));
+  PrintError(PackErrorText(error, name));
   return error == PackError::BadValue   ? kExitUsage
          : error == PackError::Database ? kExitFile
                                         : kExitLibrary;
