@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <vector>
@@ -121,28 +122,49 @@ bool writeRun(LibraryDb& db, const ReadRun& r) {
        s.voltageMax, s.tempMax, optional(r.ir), r.warning});
 }
 
-// Reads the files on every core; each result is written by its own task only.
-std::vector<ReadRun> readRuns(const QList<RunStamp>& stamps) {
-  std::vector<ReadRun> results(stamps.size());
-  QThreadPool pool;
-  pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-  for (qsizetype i = 0; i < stamps.size(); ++i)
-    pool.start([&results, &stamps, i] { results[i] = readRun(stamps[i]); });
-  pool.waitForDone();
-  return results;
-}
-
-bool writeRuns(LibraryDb& db, const std::vector<ReadRun>& runs, IndexReport& report) {
+bool writeRuns(LibraryDb& db, const ReadRun* runs, int count, IndexReport& report) {
   return db.change([&] {
-    for (const ReadRun& run : runs) {
-      if (!writeRun(db, run))
+    for (const ReadRun* run = runs; run < runs + count; ++run) {
+      if (!writeRun(db, *run))
         return false;
-      report.indexed << run.stamp.key;
-      if (!run.warning.isEmpty())
-        report.unreadable << run.stamp.key;
+      report.indexed << run->stamp.key;
+      if (!run->warning.isEmpty())
+        report.unreadable << run->stamp.key;
     }
     return true;
   });
+}
+
+// Reads the files on every core while the calling thread writes what was
+// read, a batch at a time in order. Each result is written by its own task
+// only and read once its batch's semaphore says the batch is done.
+bool readAndWriteRuns(LibraryDb& db, const QList<RunStamp>& stamps, IndexReport& report,
+                      const IndexProgress& progress) {
+  const int total = static_cast<int>(stamps.size());
+  const int batches = (total + kBatchFiles - 1) / kBatchFiles;
+  std::vector<ReadRun> results(total);
+  std::vector<QSemaphore> read(batches);
+  QThreadPool pool;
+  pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+  for (int i = 0; i < total; ++i) {
+    pool.start([&results, &stamps, &read, i] {
+      results[i] = readRun(stamps[i]);
+      read[i / kBatchFiles].release();
+    });
+  }
+  bool ok = true;
+  for (int batch = 0; batch < batches && ok; ++batch) {
+    const int from = batch * kBatchFiles;
+    const int count = std::min(kBatchFiles, total - from);
+    read[batch].acquire(count);
+    ok = writeRuns(db, results.data() + from, count, report);
+    std::fill_n(results.begin() + from, count, ReadRun{});  // written: no longer kept
+    if (progress)
+      progress(from + count, total);
+  }
+  pool.clear();
+  pool.waitForDone();
+  return ok;
 }
 
 struct KnownRun {
@@ -243,12 +265,7 @@ IndexReport IndexRuns(LibraryDb& db, const IndexProgress& progress) {
   }
   report.missing = static_cast<int>(gone.size());
   report.ok = markMissing(db, gone);
-  const int total = static_cast<int>(changed.size());
-  for (int from = 0; from < total && report.ok; from += kBatchFiles) {
-    report.ok = writeRuns(db, readRuns(changed.mid(from, kBatchFiles)), report);
-    if (progress)
-      progress(std::min(total, from + kBatchFiles), total);
-  }
+  report.ok = report.ok && readAndWriteRuns(db, changed, report, progress);
   return report;
 }
 
