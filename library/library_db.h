@@ -5,8 +5,17 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace qv {
+
+// A figure a run may lack, as the database keeps it: NULL for none.
+inline QVariant SqlValue(const std::optional<double>& value) {
+  return value ? QVariant(*value) : QVariant();
+}
+inline std::optional<double> OptionalFigure(const QVariant& value) {
+  return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
+}
 
 // The run library's database, "qv20.db" in the program folder. It holds what
 // is derived from the run files (each run's figures) and what the user said

@@ -28,10 +28,6 @@ Pack packOf(const QSqlQuery& q) {
   return pack;
 }
 
-std::optional<double> optionalOf(const QVariant& value) {
-  return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
-}
-
 bool isValid(const Pack& pack) {
   return !pack.name.trimmed().isEmpty() && pack.name == pack.name.trimmed() && pack.cells > 0 &&
          pack.capacityMah > 0;
@@ -180,8 +176,8 @@ PackHistoryPoint pointOf(const QSqlQuery& q) {
   point.start = q.value(1).toDouble();
   point.durationMin = q.value(2).toDouble();
   point.dischargedAh = q.value(3).toDouble();
-  point.irMilliohm = optionalOf(q.value(4));
-  point.efficiency = optionalOf(q.value(5));
+  point.irMilliohm = OptionalFigure(q.value(4));
+  point.efficiency = OptionalFigure(q.value(5));
   return point;
 }
 

@@ -81,7 +81,7 @@ ReadRun readRun(const RunStamp& stamp) {
   read.channel = name.channel;
   LoadedRun run;
   QString error;
-  // The rates are not wanted: the file's save deriving them.
+  // The figures need no rates: the file's own spare deriving them again.
   if (LoadRun(stamp.path, &run, &error, RateColumns::AsWritten)) {
     read.warning = run.warning();
     read.summary = SummarizeRun(run.series());
@@ -94,10 +94,6 @@ ReadRun readRun(const RunStamp& stamp) {
                           read.summary.durationMin / kMinutesPerDay;
   read.start = name.start.value_or(modified);
   return read;
-}
-
-QVariant optional(const std::optional<double>& value) {
-  return value ? QVariant(*value) : QVariant();
 }
 
 bool writeRun(LibraryDb& db, const ReadRun& r) {
@@ -118,8 +114,8 @@ bool writeRun(LibraryDb& db, const ReadRun& r) {
           "warning = excluded.warning, missing = 0"),
       {r.stamp.key, isDemoKey(r.stamp.key), r.stamp.size, r.stamp.mtime,
        r.channel >= 0 ? QVariant(r.channel) : QVariant(), r.start, s.durationMin, s.samples,
-       s.chargedAh, s.dischargedAh, s.chargedWh, s.dischargedWh, optional(s.efficiency),
-       s.voltageMax, s.tempMax, optional(r.ir), r.warning});
+       s.chargedAh, s.dischargedAh, s.chargedWh, s.dischargedWh, SqlValue(s.efficiency),
+       s.voltageMax, s.tempMax, SqlValue(r.ir), r.warning});
 }
 
 bool writeRuns(LibraryDb& db, const ReadRun* runs, int count, IndexReport& report) {
@@ -201,10 +197,6 @@ const QString kRunColumns = QStringLiteral(
     "r.ir_mohm, r.warning, r.missing, r.pack_id, p.name, r.note "
     "FROM runs r LEFT JOIN packs p ON p.id = r.pack_id WHERE r.deleted = 0");
 
-std::optional<double> optionalOf(const QVariant& value) {
-  return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
-}
-
 LibraryRun runOf(const QSqlQuery& q) {
   LibraryRun run;
   run.id = q.value(0).toLongLong();
@@ -218,10 +210,10 @@ LibraryRun runOf(const QSqlQuery& q) {
   run.dischargedAh = q.value(8).toDouble();
   run.chargedWh = q.value(9).toDouble();
   run.dischargedWh = q.value(10).toDouble();
-  run.efficiency = optionalOf(q.value(11));
+  run.efficiency = OptionalFigure(q.value(11));
   run.voltageMax = q.value(12).toDouble();
   run.tempMax = q.value(13).toDouble();
-  run.irMilliohm = optionalOf(q.value(14));
+  run.irMilliohm = OptionalFigure(q.value(14));
   run.warning = q.value(15).toString();
   run.missing = q.value(16).toBool();
   if (!q.value(17).isNull())
