@@ -15,9 +15,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 
-# The fonts the windows are drawn with (see ui/main/fonts.cpp); the libraries
+# The fonts the windows are drawn with (see ui/main/fonts.cpp) and the SQLite
+# driver of the run library, a plug-in no executable names; the libraries
 # from the executables themselves where dpkg-shlibdeps can read them.
-set(qv_depends "fonts-dejavu-core, fonts-liberation")
+set(qv_depends "fonts-dejavu-core, fonts-liberation, libqt6sql6-sqlite (>= ${Qt6_VERSION})")
 find_program(QV_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QV_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -25,7 +26,8 @@ else()
   string(PREPEND qv_depends
          "libc6, libstdc++6, libqt6core6 (>= ${Qt6_VERSION}), libqt6gui6 (>= ${Qt6_VERSION}), "
          "libqt6widgets6 (>= ${Qt6_VERSION}), libqt6printsupport6 (>= ${Qt6_VERSION}), "
-         "libqt6serialport6 (>= ${Qt6_VERSION}), libqt6charts6 (>= ${Qt6_VERSION}), ")
+         "libqt6serialport6 (>= ${Qt6_VERSION}), libqt6charts6 (>= ${Qt6_VERSION}), "
+         "libqt6sql6 (>= ${Qt6_VERSION}), ")
 endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${qv_depends}")
 

@@ -23,6 +23,13 @@ QString ChemistryName(Chemistry chemistry) {
   return QString::fromLatin1(kNames[ChemistryIndex(chemistry)]);
 }
 
+QStringList ChemistryNames() {
+  QStringList names;
+  for (Chemistry chemistry : kChemistries)
+    names << ChemistryName(chemistry);
+  return names;
+}
+
 std::optional<Chemistry> ChemistryFromName(const QString& name) {
   for (Chemistry chemistry : kChemistries) {
     if (name.compare(ChemistryName(chemistry), Qt::CaseInsensitive) == 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -15,6 +16,8 @@ inline constexpr std::array<Chemistry, kChemistryCount> kChemistries = {
 
 // "Pb", "NiCd", "NiMH", "LiPo", "LiIon", "LiS", "LiFe".
 QString ChemistryName(Chemistry chemistry);
+// Every kind's name, in the order above.
+QStringList ChemistryNames();
 // By name, in any case ("NIMH", "nimh"); none for another word.
 std::optional<Chemistry> ChemistryFromName(const QString& name);
 // By its AKK_TYPE number; none outside 1..7.

@@ -35,6 +35,9 @@ struct SettingsRecord {
   // The macro file kept for each channel; the program hands it to the
   // channels after loading and takes it back before saving.
   QString LastMacro[2] = {kDefaultMacro, kDefaultMacro};
+  // The pack on each channel: a run that begins is given to it; empty for
+  // none.
+  QString Pack[2];
   // Started detached with the channel number and the run's file when a run
   // ends; empty for none.
   QString OnRunEnd;

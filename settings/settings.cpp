@@ -124,6 +124,11 @@ void loadChemistryLimits(const IniFile& ini) {
   }
 }
 
+// "Pack1" and "Pack2".
+QString packKey(int channel) {
+  return QStringLiteral("Pack%1").arg(channel + 1);
+}
+
 }  // namespace
 
 void LoadSettings() {
@@ -143,6 +148,8 @@ void ReadSettings(const IniFile& ini) {
   s.SaveComLog = ini.readBool(kCommon, QStringLiteral("SaveComLog"), defaults.SaveComLog);
   for (int i = 0; i < 2; ++i)
     s.LastMacro[i] = ini.readString(kCommon, lastMacroKey(i), defaults.LastMacro[i]);
+  for (int i = 0; i < 2; ++i)
+    s.Pack[i] = ini.readString(kCommon, packKey(i), defaults.Pack[i]);
   s.OpenWindowsMask =
       static_cast<uint8_t>(ini.readInteger(kCommon, QStringLiteral("Wnds"), 0) & 0xFF);
   for (const PositionKey& p : kPositionKeys) {
@@ -176,6 +183,8 @@ void WriteSettings(IniFile& ini) {
   ini.writeBool(kCommon, QStringLiteral("SaveComLog"), s.SaveComLog);
   for (int i = 0; i < 2; ++i)
     ini.writeString(kCommon, lastMacroKey(i), s.LastMacro[i]);
+  for (int i = 0; i < 2; ++i)
+    ini.writeString(kCommon, packKey(i), s.Pack[i]);
   ini.writeInteger(kCommon, QStringLiteral("Wnds"), s.OpenWindowsMask);
   for (const PositionKey& p : kPositionKeys)
     ini.writeString(kCommon, QLatin1String(p.key), s.*p.field);

@@ -10,12 +10,13 @@ set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-FUZZ_TARGETS=(compiler formatter rtf settings reply dump run checks)
+FUZZ_TARGETS=(compiler formatter rtf settings reply dump run checks pack_exchange)
 
-# clang and its sanitizer and libFuzzer runtimes; llvm for readable stacks.
-# The project's own packages come from tools/setup.sh.
+# The project's packages, and clang with its sanitizer and libFuzzer
+# runtimes; llvm for readable stacks.
 install_sanitizer_toolchain() {
-  install_packages fuzz clang libclang-rt-14-dev llvm cmake ninja-build
+  install_project_packages fuzz
+  install_packages fuzz clang libclang-rt-14-dev llvm
 }
 
 # Configures DIR as a sanitizer build: clang, Qt's own checks on (a Debug

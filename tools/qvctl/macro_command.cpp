@@ -24,7 +24,6 @@ using namespace qv;
 namespace {
 
 constexpr int kExitMacroErrors = 1;
-constexpr int kExitMacroWarnings = 6;
 
 void print(std::FILE* stream, const QString& text) {
   const QByteArray bytes = text.toUtf8();

@@ -1,9 +1,11 @@
 // qvctl: the charger from the command line, on the program's own core.
 #include <QCoreApplication>
 #include <cstdio>
+#include <optional>
 
 #include "link/port.h"
 #include "tools/qvctl/device_commands.h"
+#include "tools/qvctl/library_commands.h"
 #include "tools/qvctl/macro_command.h"
 #include "tools/qvctl/options.h"
 #include "tools/qvctl/record_command.h"
@@ -26,6 +28,27 @@ int help() {
   return kExitOk;
 }
 
+// The library's commands need the program folder and settings, not the port.
+std::optional<int> runLibraryCommand(const Options& options) {
+  const QString& command = options.command;
+  const QStringList& arguments = options.arguments;
+  if (command == QLatin1String("index"))
+    return RunIndexCommand(arguments);
+  if (command == QLatin1String("runs"))
+    return RunRunsCommand(arguments, options.demo);
+  if (command == QLatin1String("packs"))
+    return RunPacksCommand(arguments);
+  if (command == QLatin1String("pack"))
+    return RunPackCommand(arguments);
+  if (command == QLatin1String("assign"))
+    return RunAssignCommand(arguments);
+  if (command == QLatin1String("note"))
+    return RunNoteCommand(arguments);
+  if (command == QLatin1String("delete"))
+    return RunDeleteCommand(arguments);
+  return std::nullopt;
+}
+
 int run(const Options& options) {
   const QString& command = options.command;
   if (options.help)
@@ -39,6 +62,8 @@ int run(const Options& options) {
   if (command == QLatin1String("export"))
     return RunExportCommand(options.arguments);
   PrepareDevice(options);
+  if (const std::optional<int> code = runLibraryCommand(options))
+    return *code;
   if (command == QLatin1String("identify"))
     return RunIdentify();
   if (command == QLatin1String("screen"))

@@ -31,4 +31,6 @@ enum ExitCode : int {
   kExitUnsupported = 3,
   kExitPort = 4,
   kExitFile = 5,
+  kExitMacroWarnings = 6,  // macro check: warnings, no error
+  kExitLibrary = 7,
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/settings_record.h"
+#include "library/run_library.h"
 #include "link/device_link.h"
 #include "link/port.h"
 #include "tools/qvctl/device_commands.h"
@@ -47,11 +48,13 @@ void QvctlHost::memoryReadProgress() {
 void QvctlHost::runStarted(int channel, const QString& path) {
   ++runsStarted;
   running.insert(channel);
+  LibraryRunStarted(channel, path);
   PrintLine(path);
 }
 
-void QvctlHost::runEnded(int channel, const QString&) {
+void QvctlHost::runEnded(int channel, const QString& path) {
   running.remove(channel);
+  LibraryRunEnded(channel, path);
   if (stopWhenAllEnded && allRunsEnded())
     QCoreApplication::exit(kExitOk);
 }
