@@ -23,7 +23,9 @@ using namespace qv;
 
 namespace {
 
-constexpr int kWaitMs = 15000;
+// A charger silenced during a screen request is found out only after that
+// request's full time-outs (16.6 s at 38400 baud): room for those and more.
+constexpr int kWaitMs = 30000;
 
 class LiveOperation : public SimLinkTest {
  protected:
