@@ -53,11 +53,14 @@ QString AlarmLine(const Alarm& alarm) {
            AlarmValueText(alarm.kind, alarm.limit));
 }
 
-QString AlarmReason(const Alarm& alarm) {
-  return QStringLiteral("Канал %1: %2 %3, предел %4")
-      .arg(alarm.channel + 1)
+QString AlarmDetail(const Alarm& alarm) {
+  return QStringLiteral("%1 %2, предел %3")
       .arg(QString::fromUtf8(infoOf(alarm.kind).what), localText(alarm.kind, alarm.value),
            localText(alarm.kind, alarm.limit));
+}
+
+QString AlarmReason(const Alarm& alarm) {
+  return QStringLiteral("Канал %1: ").arg(alarm.channel + 1) + AlarmDetail(alarm);
 }
 
 }  // namespace qv
