@@ -8,18 +8,19 @@ namespace {
 
 struct AlarmKindInfo {
   const char* key;
-  const char* what;  // in the reason, after the channel
+  const char* what;   // in the reason, after the channel
+  const char* brief;  // where there is room for a word
   const char* unit;
   int decimals;
 };
 
 const AlarmKindInfo kKinds[kAlarmKindCount] = {
-    {"temp", "температура аккумулятора", "°C", 1},
-    {"heatsink", "температура радиатора", "°C", 1},
-    {"voltage", "напряжение", "В", 2},
-    {"capacity", "заряжено", "Ач", 3},
-    {"time", "время записи", "мин", 0},
-    {"supply", "напряжение питания ЗУ", "В", 2},
+    {"temp", "температура аккумулятора", "температура", "°C", 1},
+    {"heatsink", "температура радиатора", "радиатор", "°C", 1},
+    {"voltage", "напряжение", "напряжение", "В", 2},
+    {"capacity", "заряжено", "заряд", "Ач", 3},
+    {"time", "время записи", "время", "мин", 0},
+    {"supply", "напряжение питания ЗУ", "питание", "В", 2},
 };
 
 const AlarmKindInfo& infoOf(AlarmKind kind) {
@@ -51,6 +52,10 @@ QString AlarmLine(const Alarm& alarm) {
       .arg(AlarmKindKey(alarm.kind), AlarmValueText(alarm.kind, alarm.value),
            AlarmBelowLimit(alarm.kind) ? QStringLiteral("<") : QStringLiteral(">"),
            AlarmValueText(alarm.kind, alarm.limit));
+}
+
+QString AlarmBrief(const Alarm& alarm) {
+  return QString::fromUtf8(infoOf(alarm.kind).brief);
 }
 
 QString AlarmDetail(const Alarm& alarm) {

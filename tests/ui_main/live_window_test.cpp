@@ -223,10 +223,10 @@ TEST_F(LiveWindow, AnAlarmDuringADialogSoundsUntilAcknowledgedAndStopsNothing) {
             "Канал 1: температура аккумулятора 50,0 °C, предел 45,0 °C")
       << "raised once, however many samples were beyond";
   EXPECT_TRUE(sound->isActive());
-  EXPECT_TRUE(
-      statusPanel(1)->text().endsWith("Тревога: температура аккумулятора 50,0 °C, "
-                                      "предел 45,0 °C"))
+  EXPECT_TRUE(statusPanel(1)->text().endsWith(" | Тревога: температура"))
       << statusPanel(1)->text().toStdString();
+  EXPECT_EQ(statusPanel(1)->toolTip(), "Канал 1: температура аккумулятора 50,0 °C, предел 45,0 °C");
+  EXPECT_LE(form->width(), 800) << "the window keeps its width";
   EXPECT_FALSE(statusPanel(1)->styleSheet().isEmpty());
   EXPECT_TRUE(statusPanel(2)->styleSheet().isEmpty());
 
@@ -235,6 +235,7 @@ TEST_F(LiveWindow, AnAlarmDuringADialogSoundsUntilAcknowledgedAndStopsNothing) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(statusPanel(1)->styleSheet().isEmpty());
   EXPECT_FALSE(statusPanel(1)->text().contains("Тревога"));
+  EXPECT_TRUE(statusPanel(1)->toolTip().isEmpty());
 
   // Another alarm; a click on the red panel acknowledges it too.
   form->noticeAlarm({1, AlarmKind::Heatsink, 71, 70, {}});

@@ -81,12 +81,22 @@ void AlarmNotice::acknowledge() {
   emit changed();
 }
 
-QString AlarmNotice::panelSuffix(int channel) const {
+const Alarm* AlarmNotice::newestOpen(int channel) const {
   for (auto alarm = open_.crbegin(); alarm != open_.crend(); ++alarm) {
     if (alarm->channel == channel)
-      return QStringLiteral(" | Тревога: ") + AlarmDetail(*alarm);
+      return &*alarm;
   }
-  return {};
+  return nullptr;
+}
+
+QString AlarmNotice::panelSuffix(int channel) const {
+  const Alarm* alarm = newestOpen(channel);
+  return alarm ? QStringLiteral(" | Тревога: ") + AlarmBrief(*alarm) : QString();
+}
+
+QString AlarmNotice::openReason(int channel) const {
+  const Alarm* alarm = newestOpen(channel);
+  return alarm ? AlarmReason(*alarm) : QString();
 }
 
 bool AlarmNotice::eventFilter(QObject* watched, QEvent* event) {
@@ -98,6 +108,9 @@ bool AlarmNotice::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AlarmNotice::markPanels() {
-  for (int channel = 0; channel < 2; ++channel)
-    panels_[channel]->setStyleSheet(panelSuffix(channel).isEmpty() ? QString() : kRedPanel);
+  for (int channel = 0; channel < 2; ++channel) {
+    const QString reason = openReason(channel);
+    panels_[channel]->setStyleSheet(reason.isEmpty() ? QString() : kRedPanel);
+    panels_[channel]->setToolTip(reason);
+  }
 }

@@ -29,9 +29,9 @@ class AlarmWindow : public QDialog {
 };
 
 // Makes an alarm heard until the user acknowledges it: the channel's status
-// panel red with the reason, a beep every two seconds, the "Тревога" window
-// and a tray message where the desktop has a tray. A click on a red panel or
-// "Принято" acknowledges every open alarm.
+// panel red with the kind (the reason in its tooltip), a beep every two seconds, the "Тревога"
+// window and a tray message where the desktop has a tray. A click on a red panel or "Принято"
+// acknowledges every open alarm.
 class AlarmNotice : public QObject {
   Q_OBJECT
 
@@ -42,8 +42,10 @@ class AlarmNotice : public QObject {
   void raise(const qv::Alarm& alarm);
   void acknowledge();
   // What the channel's panel says after its usual text while an alarm of
-  // the channel is open; else empty.
+  // the channel is open (its kind in a word); else empty.
   QString panelSuffix(int channel) const;
+  // The newest open alarm's reason for the channel, its panel's tooltip.
+  QString openReason(int channel) const;
 
  signals:
   // The panels' texts are to be set again.
@@ -54,6 +56,7 @@ class AlarmNotice : public QObject {
 
  private:
   void markPanels();
+  const qv::Alarm* newestOpen(int channel) const;
 
   std::array<QLabel*, 2> panels_;
   QSystemTrayIcon* const tray_;
