@@ -73,8 +73,10 @@ bool beyond(AlarmKind kind, const Watched& w) {
   return AlarmBelowLimit(kind) ? BelowLimit(w.value, w.limit) : AboveLimit(w.value, w.limit);
 }
 
+// In hundredths as beyond: 1.15 Ah is back inside 1.2 Ah by 0.05 Ah.
 bool backInside(AlarmKind kind, const Watched& w) {
-  return AlarmBelowLimit(kind) ? w.value >= w.limit + w.margin : w.value <= w.limit - w.margin;
+  return AlarmBelowLimit(kind) ? !BelowLimit(w.value, w.limit + w.margin)
+                               : !AboveLimit(w.value, w.limit - w.margin);
 }
 
 }  // namespace

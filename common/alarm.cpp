@@ -8,18 +8,19 @@ namespace {
 
 struct AlarmKindInfo {
   const char* key;
-  const char* what;  // in the reason, after the channel
+  const char* what;   // in the reason, after the channel
+  const char* brief;  // where there is room for a word
   const char* unit;
   int decimals;
 };
 
 const AlarmKindInfo kKinds[kAlarmKindCount] = {
-    {"temp", "температура аккумулятора", "°C", 1},
-    {"heatsink", "температура радиатора", "°C", 1},
-    {"voltage", "напряжение", "В", 2},
-    {"capacity", "заряжено", "Ач", 3},
-    {"time", "время записи", "мин", 0},
-    {"supply", "напряжение питания ЗУ", "В", 2},
+    {"temp", "температура аккумулятора", "температура", "°C", 1},
+    {"heatsink", "температура радиатора", "радиатор", "°C", 1},
+    {"voltage", "напряжение", "напряжение", "В", 2},
+    {"capacity", "заряжено", "заряд", "Ач", 3},
+    {"time", "время записи", "время", "мин", 0},
+    {"supply", "напряжение питания ЗУ", "питание", "В", 2},
 };
 
 const AlarmKindInfo& infoOf(AlarmKind kind) {
@@ -53,11 +54,18 @@ QString AlarmLine(const Alarm& alarm) {
            AlarmValueText(alarm.kind, alarm.limit));
 }
 
-QString AlarmReason(const Alarm& alarm) {
-  return QStringLiteral("Канал %1: %2 %3, предел %4")
-      .arg(alarm.channel + 1)
+QString AlarmBrief(const Alarm& alarm) {
+  return QString::fromUtf8(infoOf(alarm.kind).brief);
+}
+
+QString AlarmDetail(const Alarm& alarm) {
+  return QStringLiteral("%1 %2, предел %3")
       .arg(QString::fromUtf8(infoOf(alarm.kind).what), localText(alarm.kind, alarm.value),
            localText(alarm.kind, alarm.limit));
+}
+
+QString AlarmReason(const Alarm& alarm) {
+  return QStringLiteral("Канал %1: ").arg(alarm.channel + 1) + AlarmDetail(alarm);
 }
 
 }  // namespace qv

@@ -26,8 +26,12 @@ bool AlarmBelowLimit(AlarmKind kind);
 QString AlarmValueText(AlarmKind kind, double value);
 // "ALARM channel 1 temp 47.0 > 45.0".
 QString AlarmLine(const Alarm& alarm);
-// "Канал 1: температура аккумулятора 47,0 °C, предел 45,0 °C", in the
-// user's locale.
+// One word for the kind: "температура", "радиатор", "напряжение", "заряд",
+// "время", "питание".
+QString AlarmBrief(const Alarm& alarm);
+// "температура аккумулятора 47,0 °C, предел 45,0 °C", in the user's locale.
+QString AlarmDetail(const Alarm& alarm);
+// "Канал 1: " and the detail.
 QString AlarmReason(const Alarm& alarm);
 
 }  // namespace qv

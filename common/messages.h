@@ -21,10 +21,12 @@ inline const QString kNoChargerLinkText = QStringLiteral("Не удалось у
 inline const QString kDemoInsteadOfChargerQuestion = QStringLiteral(
     "Подключено зарядное устройство.\n\n"
     "Перейти в демо режим? Связь с ЗУ будет закрыта, запись с него прекратится.");
-// The program-options field naming the command started when a run ends.
 // The file chooser's filter for a CSV export.
 inline const QString kCsvFileFilter = QStringLiteral("Файлы CSV (*.csv)");
+// The program-options field naming the command started when a run ends.
 inline const QString kRunEndCommandText = QStringLiteral("Команда по окончании записи");
+// The program-options field naming the command started on an alarm.
+inline const QString kAlarmCommandText = QStringLiteral("Команда при тревоге");
 // "Не удалось записать файл " + path.
 QString CannotWriteFileText(const QString& path);
 

@@ -12,6 +12,11 @@ struct ProgramOptions {
   bool connectAtStart = false;
   bool communicationLog = false;
   QString runEndCommand;
+  // The alarms' limits that are settings, in the user's decimals; 0 for off.
+  QString heatsinkAlarm;  // °C
+  QString runTimeAlarm;   // whole minutes
+  QString supplyAlarm;    // V
+  QString alarmCommand;
 };
 
 ProgramOptions CurrentProgramOptions();

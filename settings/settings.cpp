@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include "common/folders.h"
 #include "common/ini_file.h"
@@ -99,6 +100,11 @@ double readReal(const IniFile& ini, const QString& key, double fallback) {
   return text.isEmpty() ? fallback : TextToReal(text);
 }
 
+// Reads back as the same number: "65.5", never six digits rounded.
+QString exactText(double value) {
+  return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
 // A limit written as a number replaces the maker's figure; "-" removes it.
 void readLimit(const IniFile& ini, const QString& key, std::optional<double>& limit) {
   const QString text = TrimmedText(ini.readString(kLimits, key, QString()));
@@ -190,9 +196,9 @@ void WriteSettings(IniFile& ini) {
     ini.writeString(kCommon, QLatin1String(p.key), s.*p.field);
   ini.writeString(kCommon, QStringLiteral("OnRunEnd"), s.OnRunEnd);
   ini.writeString(kCommon, QStringLiteral("OnAlarm"), s.OnAlarm);
-  ini.writeString(kCommon, QStringLiteral("AlarmHeatsink"), QString::number(s.AlarmHeatsink));
+  ini.writeString(kCommon, QStringLiteral("AlarmHeatsink"), exactText(s.AlarmHeatsink));
   ini.writeInteger(kCommon, QStringLiteral("AlarmRunMinutes"), s.AlarmRunMinutes);
-  ini.writeString(kCommon, QStringLiteral("AlarmSupply"), QString::number(s.AlarmSupply));
+  ini.writeString(kCommon, QStringLiteral("AlarmSupply"), exactText(s.AlarmSupply));
   ini.writeString(kQvml, QStringLiteral("LastQvmlName"), CurrentMacroName);
   saveMacroNameList(ini);
 }

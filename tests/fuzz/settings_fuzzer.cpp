@@ -1,8 +1,12 @@
 // The settings reader on an arbitrary qv20.ini: the macro list fits its
 // capacity and names only files inside the macro folder, the window positions
-// parse, and saving what was read and reading it again gives the same values.
+// parse, and saving what was read and reading it again gives the same values
+// (the chemistry limits, which are only read, among them).
 // The contents are read from memory; on a sample of the inputs they also go
 // through the file, which must read as the bytes do, and its save and reload.
+#include <algorithm>
+
+#include "common/chemistry.h"
 #include "common/folders.h"
 #include "common/ini_file.h"
 #include "common/settings_record.h"
@@ -16,6 +20,15 @@ namespace {
 
 // Macro files the list in a starting input can name.
 const char* const kMacroFiles[] = {"A.QVML", "b.qvml", "Pb0.QVML"};
+
+bool sameLimits(const ChemistryLimits& a, const ChemistryLimits& b) {
+  return a.chargeMaxCellV == b.chargeMaxCellV && a.dischargeMinCellV == b.dischargeMinCellV &&
+         a.chargeMaxC == b.chargeMaxC && a.batteryTempMaxC == b.batteryTempMaxC;
+}
+
+bool sameLimitTables(const ChemistryLimitTable& a, const ChemistryLimitTable& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), sameLimits);
+}
 
 struct ReadValues {
   SettingsRecord settings;
@@ -31,9 +44,12 @@ struct ReadValues {
            a.OpenWindowsMask == b.OpenWindowsMask && a.MainPos == b.MainPos &&
            a.DevPos == b.DevPos && a.Dev2Pos == b.Dev2Pos && a.GraPos == b.GraPos &&
            a.Gra2Pos == b.Gra2Pos && a.MemPos == b.MemPos && a.QvmlPos == b.QvmlPos &&
-           a.OnRunEnd == b.OnRunEnd && a.PortPaths == b.PortPaths && macroNames == o.macroNames &&
-           currentMacro == o.currentMacro && lastMacro[0] == o.lastMacro[0] &&
-           lastMacro[1] == o.lastMacro[1];
+           a.OnRunEnd == b.OnRunEnd && a.Pack[0] == b.Pack[0] && a.Pack[1] == b.Pack[1] &&
+           a.OnAlarm == b.OnAlarm && a.AlarmHeatsink == b.AlarmHeatsink &&
+           a.AlarmRunMinutes == b.AlarmRunMinutes && a.AlarmSupply == b.AlarmSupply &&
+           sameLimitTables(a.Limits, b.Limits) && a.PortPaths == b.PortPaths &&
+           macroNames == o.macroNames && currentMacro == o.currentMacro &&
+           lastMacro[0] == o.lastMacro[0] && lastMacro[1] == o.lastMacro[1];
   }
 };
 

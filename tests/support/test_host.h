@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/alarm.h"
 #include "common/host.h"
 #include "common/port_io.h"
 
@@ -39,6 +40,7 @@ struct TestHostState {
   std::function<std::unique_ptr<qv::SerialPortIo>()> serialPort;
   std::function<void(int channel, const QString& path)> onRunStarted;
   std::function<void(int channel, const QString& path)> onRunEnded;
+  std::function<void(const qv::Alarm& alarm)> onAlarm;
 };
 
 TestHostState& TestHost();
@@ -96,6 +98,11 @@ class RecordingHost : public Base {
     if (TestHost().onRunEnded)
       TestHost().onRunEnded(channel, path);
     Base::runEnded(channel, path);
+  }
+  void alarmRaised(const qv::Alarm& alarm) override {
+    if (TestHost().onAlarm)
+      TestHost().onAlarm(alarm);
+    Base::alarmRaised(alarm);
   }
 };
 

@@ -269,6 +269,46 @@ TEST_F(Qvctl, RecordPrintsTheRunsFileAndStopsOnceEveryRunEnded) {
   EXPECT_TRUE(lines.startsWith("       0.00;"));
 }
 
+// A heat sink at room temperature is beyond a limit of 1 °C: one line, the
+// command started with the channel, the kind, the value and the run's file.
+TEST_F(Qvctl, RecordPrintsAnAlarmOnceAndStartsItsCommand) {
+  const QString out = folder.file("alarm.txt");
+  WriteAll(folder.file("alarm.sh"),
+           "printf '%s|%s|%s|%s' \"$1\" \"$2\" \"$3\" \"$4\" > " + out.toUtf8() + "\n");
+  WriteAll(folder.file("qv20.ini"), "[COMMON]\r\nAlarmHeatsink=1\r\nOnAlarm=sh " +
+                                        folder.file("alarm.sh").toUtf8() + "\r\n");
+  startSim({"--start", "1", "--time-scale", "3000"});
+  const Outcome r = run({"record", "--interval", "0.2", "--until-end"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QStringList printed = r.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(printed.size(), 2) << r.out.toStdString();
+  const QRegularExpressionMatch alarm =
+      QRegularExpression("^ALARM channel 1 heatsink (\\d+\\.\\d) > 1\\.0$").match(printed[1]);
+  ASSERT_TRUE(alarm.hasMatch()) << printed[1].toStdString();
+  ASSERT_TRUE(WaitFor([&] { return QFile(out).size() > 0; }, 5000));
+  EXPECT_EQ(QString::fromUtf8(ReadAll(out)),
+            QStringList({"1", "heatsink", alarm.captured(1), printed[0]}).join('|'));
+}
+
+// The channel's pack, named in qv20.ini, gives the charge its limit: 1.2 ×
+// 10 mAh is soon passed.
+TEST_F(Qvctl, RecordHoldsTheChargeAgainstTheChannelsPack) {
+  WriteAll(folder.file("qv20.ini"), "[COMMON]\r\nAlarmHeatsink=0\r\nPack1=tiny\r\n");
+  ASSERT_EQ(run({"pack", "add", "tiny", "--chemistry", "NiMH", "--cells", "12", "--capacity", "10"},
+                false)
+                .exitCode,
+            0);
+  startSim({"--start", "1", "--time-scale", "3000"});
+  const Outcome r = run({"record", "--interval", "0.2", "--until-end"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QStringList printed = r.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(printed.size(), 2) << r.out.toStdString();
+  EXPECT_TRUE(QRegularExpression("^ALARM channel 1 capacity \\d+\\.\\d{3} > 0\\.012$")
+                  .match(printed[1])
+                  .hasMatch())
+      << printed[1].toStdString();
+}
+
 TEST_F(Qvctl, RecordFromASilentChargerExitsTwoWithinTheTimeouts) {
   startSim({"--fault", "silence=1"});
   const Outcome r = run({"record", "--until-end"});

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -49,6 +51,7 @@ class LiveWindow : public MainWindowTest {
     port.responder = [this](const QByteArray& request) {
       Measurement m;
       m.status = chargerStatus;
+      m.temp1 = batteryTemp;
       switch (static_cast<uint8_t>(request[0])) {
         case U_WhoAreYou:
           return ReplyChunks{Frame(U_WhoAreYou, "QV V2.3Z")};
@@ -62,6 +65,7 @@ class LiveWindow : public MainWindowTest {
 
   std::unique_ptr<SimProcess> sim;
   uint8_t chargerStatus = 0x80;  // channel 1 runs
+  int batteryTemp = 2500;        // hundredths of °C
 };
 
 TEST_F(LiveWindow, TheDemoChargerIsPolledAndRecordedLikeARealOne) {
@@ -177,6 +181,73 @@ TEST_F(LiveWindow, RecordingGoesOnWhileADialogIsOpen) {
   ASSERT_TRUE(WaitForLinkIdle());
   EXPECT_EQ(ReadAll(ChannelData[0].LogPath).count("\r\n"), ChannelData[0].Count)
       << "one line a sample, none lost";
+}
+
+// The battery overheats while a dialog waits for the user: the recording
+// goes on, and the alarm waits, red and sounding, until it is acknowledged.
+TEST_F(LiveWindow, AnAlarmDuringADialogSoundsUntilAcknowledgedAndStopsNothing) {
+  const QLocale locale;
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  startMainWindow();
+  TestHost().choosePort = [] { DeviceLink.ChosenPort = 1; };
+  answerAsCharger();
+  choose("N40");
+  ASSERT_TRUE(WaitForLinkIdle());
+  poller()->setInterval(20);
+  int before = 0;
+  int during = 0;
+  answerDialog = [&](QDialog&) {
+    before = ChannelData[0].Count;
+    batteryTemp = 5000;
+    WaitFor(
+        [&] {
+          now += 1.0 / 86400;
+          return ChannelData[0].Count >= before + 5;
+        },
+        5000);  // answered late
+    during = ChannelData[0].Count - before;
+    return int(QDialog::Rejected);
+  };
+  choose("N18");
+  EXPECT_GE(during, 5);
+  poller()->stop();
+  ASSERT_TRUE(WaitForLinkIdle());
+  EXPECT_EQ(ReadAll(ChannelData[0].LogPath).count("\r\n"), ChannelData[0].Count);
+
+  auto* window = Child<QDialog>(form.get(), "AlarmWindow");
+  auto* sound = Child<QTimer>(form.get(), "AlarmSound");
+  ASSERT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->isModal());
+  EXPECT_EQ(window->windowTitle(), "Тревога");
+  EXPECT_EQ(Child<QLabel>(window, "AlarmReasons")->text(),
+            "Канал 1: температура аккумулятора 50,0 °C, предел 45,0 °C")
+      << "raised once, however many samples were beyond";
+  EXPECT_TRUE(sound->isActive());
+  EXPECT_TRUE(statusPanel(1)->text().endsWith(" | Тревога: температура"))
+      << statusPanel(1)->text().toStdString();
+  EXPECT_EQ(statusPanel(1)->toolTip(), "Канал 1: температура аккумулятора 50,0 °C, предел 45,0 °C");
+  EXPECT_LE(form->width(), 800) << "the window keeps its width";
+  EXPECT_FALSE(statusPanel(1)->styleSheet().isEmpty());
+  EXPECT_TRUE(statusPanel(2)->styleSheet().isEmpty());
+
+  Child<QPushButton>(window, "AlarmAccepted")->click();
+  EXPECT_FALSE(sound->isActive());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(statusPanel(1)->styleSheet().isEmpty());
+  EXPECT_FALSE(statusPanel(1)->text().contains("Тревога"));
+  EXPECT_TRUE(statusPanel(1)->toolTip().isEmpty());
+
+  // Another alarm; a click on the red panel acknowledges it too.
+  form->noticeAlarm({1, AlarmKind::Heatsink, 71, 70, {}});
+  EXPECT_TRUE(sound->isActive());
+  EXPECT_FALSE(statusPanel(2)->styleSheet().isEmpty());
+  QTest::mouseClick(statusPanel(1), Qt::LeftButton);
+  EXPECT_TRUE(sound->isActive()) << "channel 1's panel is not red";
+  QTest::mouseClick(statusPanel(2), Qt::LeftButton);
+  EXPECT_FALSE(sound->isActive());
+  EXPECT_TRUE(statusPanel(2)->styleSheet().isEmpty());
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+  QLocale::setDefault(locale);
 }
 
 // Leaving the program while the charger is waited for ends at once, and

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 
@@ -22,6 +23,10 @@ struct Typed {
   QString interval = QStringLiteral("7");
   bool log = true;
   QString runEnd = QStringLiteral("true");
+  QString heatsink = QStringLiteral("70");
+  QString runTime = QStringLiteral("0");
+  QString supply = QStringLiteral("0");
+  QString onAlarm;
 };
 
 class ProgramSettings : public MainWindowTest {
@@ -33,6 +38,10 @@ class ProgramSettings : public MainWindowTest {
       dialog.findChild<QLineEdit*>("interval")->setText(typed.interval);
       dialog.findChild<QCheckBox*>("communicationLog")->setChecked(typed.log);
       dialog.findChild<QLineEdit*>("runEndCommand")->setText(typed.runEnd);
+      dialog.findChild<QLineEdit*>("heatsinkAlarm")->setText(typed.heatsink);
+      dialog.findChild<QLineEdit*>("runTimeAlarm")->setText(typed.runTime);
+      dialog.findChild<QLineEdit*>("supplyAlarm")->setText(typed.supply);
+      dialog.findChild<QLineEdit*>("alarmCommand")->setText(typed.onAlarm);
       dialog.findChild<QPushButton*>(button)->click();
       return dialog.result();
     };
@@ -58,6 +67,37 @@ TEST_F(ProgramSettings, OkWritesTheFileAtOnceAndTheIntervalTakesEffect) {
   EXPECT_EQ(timer2()->interval(), 7000);
 }
 
+// The limits are typed in the user's decimals and kept with a point.
+TEST_F(ProgramSettings, AlarmLimitsAndCommandAreTakenInTheUsersDecimals) {
+  const QLocale locale;
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  startMainWindow();
+  Settings.AlarmSupply = 11.5;
+  QString shownSupply;
+  answerDialog = [&](QDialog& dialog) {
+    shownSupply = dialog.findChild<QLineEdit*>("supplyAlarm")->text();
+    dialog.reject();
+    return int(QDialog::Rejected);
+  };
+  form->item("N18")->trigger();
+  EXPECT_EQ(shownSupply, "11,5");
+
+  Typed typed;
+  typed.heatsink = "65,5";
+  typed.runTime = " 240 ";
+  typed.supply = "10.8";
+  typed.onAlarm = " true --loud ";
+  answerWith(typed, "ok");
+  form->item("N18")->trigger();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+  EXPECT_EQ(ini("AlarmHeatsink"), "65.5");
+  EXPECT_EQ(ini("AlarmRunMinutes"), "240");
+  EXPECT_EQ(ini("AlarmSupply"), "10.8");
+  EXPECT_EQ(ini("OnAlarm"), "true --loud");
+  EXPECT_EQ(Settings.AlarmRunMinutes, 240);
+  QLocale::setDefault(locale);
+}
+
 // Each field says its unit in brackets and uses the words of the guide and of
 // the messages that check it.
 TEST_F(ProgramSettings, FieldsNameWhatTheyHoldAndItsUnit) {
@@ -66,7 +106,8 @@ TEST_F(ProgramSettings, FieldsNameWhatTheyHoldAndItsUnit) {
   QString log;
   answerDialog = [&](QDialog& dialog) {
     auto* layout = dialog.findChild<QFormLayout*>();
-    for (const char* field : {"port", "speed", "interval", "runEndCommand"}) {
+    for (const char* field : {"port", "speed", "interval", "runEndCommand", "heatsinkAlarm",
+                              "runTimeAlarm", "supplyAlarm", "alarmCommand"}) {
       auto* label = qobject_cast<QLabel*>(layout->labelForField(dialog.findChild<QWidget*>(field)));
       labels << (label ? label->text() : QString());
     }
@@ -76,7 +117,9 @@ TEST_F(ProgramSettings, FieldsNameWhatTheyHoldAndItsUnit) {
   };
   form->item("N18")->trigger();
   EXPECT_EQ(labels, (QStringList{"Порт:", "Скорость (бит/с):", "Период опроса ЗУ (с):",
-                                 "Команда по окончании записи:"}));
+                                 "Команда по окончании записи:", "Тревога: радиатор выше (°C):",
+                                 "Тревога: запись дольше (мин):", "Тревога: питание ЗУ ниже (В):",
+                                 "Команда при тревоге:"}));
   EXPECT_EQ(log, "Вести журнал обмена (папка LOG)");
 }
 
@@ -101,6 +144,15 @@ TEST_F(ProgramSettings, ValuesItCannotTakeAreSaidAndNeverStored) {
       {{"9600", "2.5"}, "Период опроса"},
       {{"9600", "7", true, "no-such-program-here --now"},
        "Команда по окончании записи не найдена: no-such-program-here"},
+      {{"9600", "7", true, "true", "hot"},
+       "Предел температуры радиатора должен быть числом от 0 до 150 °C (0 — без тревоги)."},
+      {{"9600", "7", true, "true", "-5"}, "Предел температуры радиатора"},
+      {{"9600", "7", true, "true", "70", "1.5"},
+       "Предел времени записи должен быть целым числом минут от 0 до 100000 (0 — без тревоги)."},
+      {{"9600", "7", true, "true", "70", "0", "31"},
+       "Предел напряжения питания ЗУ должен быть числом от 0 до 30 В (0 — без тревоги)."},
+      {{"9600", "7", true, "true", "70", "0", "0", "no-such-alarm-program 1"},
+       "Команда при тревоге не найдена: no-such-alarm-program"},
   };
   startMainWindow();
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/alarm.h"
 #include "common/settings_record.h"
 #include "library/run_library.h"
 #include "link/device_link.h"
@@ -57,6 +58,10 @@ void QvctlHost::runEnded(int channel, const QString& path) {
   LibraryRunEnded(channel, path);
   if (stopWhenAllEnded && allRunsEnded())
     QCoreApplication::exit(kExitOk);
+}
+
+void QvctlHost::alarmRaised(const Alarm& alarm) {
+  PrintLine(AlarmLine(alarm));
 }
 
 QvctlHost& TheQvctlHost() {

@@ -8,7 +8,8 @@
 // qvctl's host: messages are kept for the one line that explains a failure,
 // questions are asked on the terminal (or answered by --yes), the port is
 // the configured one (or the demo charger), a memory read shows its
-// percentage on a terminal and the runs a recording sees go to stdout.
+// percentage on a terminal and the runs and alarms a recording sees go to
+// stdout.
 class QvctlHost : public qv::Host {
  public:
   void showMessage(const QString& text) override { messages << text; }
@@ -19,6 +20,7 @@ class QvctlHost : public qv::Host {
   void memoryReadProgress() override;
   void runStarted(int channel, const QString& path) override;
   void runEnded(int channel, const QString& path) override;
+  void alarmRaised(const qv::Alarm& alarm) override;
 
   QString home;  // --home
   bool answerYes = false;

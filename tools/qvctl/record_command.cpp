@@ -5,7 +5,9 @@
 
 #include "acquisition/polling.h"
 #include "acquisition/recording.h"
+#include "acquisition/shared_state.h"
 #include "common/settings_record.h"
+#include "library/packs.h"
 #include "link/port.h"
 #include "tools/qvctl/device_commands.h"
 #include "tools/qvctl/options.h"
@@ -37,6 +39,19 @@ bool parse(const QStringList& arguments, RecordOptions* options) {
   return options->intervalSeconds >= 0.05 && options->intervalSeconds <= 3600;
 }
 
+// The alarms of a channel hold its pack's chemistry, cells and rating.
+void handChannelPacks() {
+  if (Settings.Pack[0].isEmpty() && Settings.Pack[1].isEmpty())
+    return;
+  LibraryDb db;
+  for (int channel = 0; channel < 2; ++channel) {
+    const QString& name = Settings.Pack[channel];
+    const std::optional<Pack> pack = name.isEmpty() ? std::nullopt : FindPack(db, name);
+    if (pack)
+      ChannelData[channel].Pack = PackBattery{pack->chemistry, pack->cells, pack->capacityMah};
+  }
+}
+
 }  // namespace
 
 int RunRecord(const QStringList& arguments) {
@@ -48,6 +63,7 @@ int RunRecord(const QStringList& arguments) {
   if (!OpenChargerPort())
     return kExitPort;
   InitRecording();
+  handChannelPacks();
   if (const int code = IdentifyOrExplain(); code != kExitOk)
     return code;
 

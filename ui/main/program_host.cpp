@@ -80,3 +80,8 @@ void ProgramHost::runEnded(int channel, const QString& path) {
   if (TFormM* window = TFormM::openWindow())
     window->noticeRunEnd(channel, path);
 }
+
+void ProgramHost::alarmRaised(const Alarm& alarm) {
+  if (TFormM* window = TFormM::openWindow())
+    window->noticeAlarm(alarm);
+}

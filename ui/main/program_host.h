@@ -16,6 +16,7 @@ class ProgramHost : public qv::Host {
   void memoryReadProgress() override;
   void runStarted(int channel, const QString& path) override;
   void runEnded(int channel, const QString& path) override;
+  void alarmRaised(const qv::Alarm& alarm) override;
 
   // "--home DIR": the program folder the user named; empty for the usual.
   QString home;

@@ -16,6 +16,8 @@ class RunEndNotice : public QObject {
   explicit RunEndNotice(QObject* parent = nullptr);
 
   void notify(int channel, const QString& path);
+  // The program's tray icon; none where the desktop has no tray.
+  QSystemTrayIcon* tray() const { return tray_; }
 
  signals:
   // For the status bar, where the desktop has no tray to show it.

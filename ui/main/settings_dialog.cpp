@@ -50,7 +50,11 @@ SettingsDialog::SettingsDialog(QWidget* parent)
           named(new QCheckBox(QStringLiteral("Подключать ЗУ при запуске")), "connectAtStart")),
       communicationLog_(named(new QCheckBox(QStringLiteral("Вести журнал обмена (папка LOG)")),
                               "communicationLog")),
-      runEndCommand_(named(new QLineEdit, "runEndCommand")) {
+      runEndCommand_(named(new QLineEdit, "runEndCommand")),
+      heatsinkAlarm_(named(new QLineEdit, "heatsinkAlarm")),
+      runTimeAlarm_(named(new QLineEdit, "runTimeAlarm")),
+      supplyAlarm_(named(new QLineEdit, "supplyAlarm")),
+      alarmCommand_(named(new QLineEdit, "alarmCommand")) {
   setWindowTitle(QStringLiteral("Параметры программы"));
   const ProgramOptions options = CurrentProgramOptions();
   port_->addItems(portChoices(options.port));
@@ -67,6 +71,17 @@ SettingsDialog::SettingsDialog(QWidget* parent)
   runEndCommand_->setPlaceholderText(QStringLiteral("нет"));
   runEndCommand_->setToolTip(
       QStringLiteral("Команде в конце передаются два аргумента: номер канала и имя файла записи"));
+  heatsinkAlarm_->setText(options.heatsinkAlarm);
+  runTimeAlarm_->setText(options.runTimeAlarm);
+  supplyAlarm_->setText(options.supplyAlarm);
+  for (QLineEdit* limit : {heatsinkAlarm_, runTimeAlarm_, supplyAlarm_})
+    limit->setToolTip(QStringLiteral("0 — без тревоги"));
+  alarmCommand_->setText(options.alarmCommand);
+  alarmCommand_->setPlaceholderText(QStringLiteral("нет"));
+  alarmCommand_->setToolTip(
+      QStringLiteral("Команде передаются четыре аргумента: номер канала, вид тревоги "
+                     "(temp, heatsink, voltage, capacity, time, supply), значение и имя файла "
+                     "записи"));
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Порт:"), port_);
@@ -75,6 +90,10 @@ SettingsDialog::SettingsDialog(QWidget* parent)
   form->addRow(connectAtStart_);
   form->addRow(communicationLog_);
   form->addRow(kRunEndCommandText + u':', runEndCommand_);
+  form->addRow(QStringLiteral("Тревога: радиатор выше (°C):"), heatsinkAlarm_);
+  form->addRow(QStringLiteral("Тревога: запись дольше (мин):"), runTimeAlarm_);
+  form->addRow(QStringLiteral("Тревога: питание ЗУ ниже (В):"), supplyAlarm_);
+  form->addRow(kAlarmCommandText + u':', alarmCommand_);
   auto* buttons = new QDialogButtonBox;
   buttons->addButton(QStringLiteral("Да"), QDialogButtonBox::AcceptRole)->setObjectName("ok");
   buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole)
@@ -93,7 +112,11 @@ void SettingsDialog::okClicked() {
                                interval_->text(),
                                connectAtStart_->isChecked(),
                                communicationLog_->isChecked(),
-                               runEndCommand_->text()};
+                               runEndCommand_->text(),
+                               heatsinkAlarm_->text(),
+                               runTimeAlarm_->text(),
+                               supplyAlarm_->text(),
+                               alarmCommand_->text()};
   if (const QString fault = ProgramOptionsFault(options); !fault.isEmpty()) {
     ShowMessage(fault);
     return;

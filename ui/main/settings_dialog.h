@@ -7,7 +7,8 @@ class QComboBox;
 class QLineEdit;
 
 // "Параметры программы": port, speed, polling interval, connecting at start,
-// communication log and the command run when a run ends. OK takes the values
+// communication log, the command run when a run ends, and the alarms' limits
+// that are settings with the command run on an alarm. OK takes the values
 // and writes qv20.ini at once; a value that cannot be taken is said and the
 // dialog stays; Cancel changes nothing.
 class SettingsDialog : public QDialog {
@@ -25,4 +26,8 @@ class SettingsDialog : public QDialog {
   QCheckBox* const connectAtStart_;
   QCheckBox* const communicationLog_;
   QLineEdit* const runEndCommand_;
+  QLineEdit* const heatsinkAlarm_;
+  QLineEdit* const runTimeAlarm_;
+  QLineEdit* const supplyAlarm_;
+  QLineEdit* const alarmCommand_;
 };

@@ -35,6 +35,7 @@
 #include "ui/kit/report_window.h"
 #include "ui/kit/unavailable.h"
 #include "ui/kit/window_layout.h"
+#include "ui/main/alarm_notice.h"
 #include "ui/main/child_windows.h"
 #include "ui/main/front_panel.h"
 #include "ui/main/panel_view.h"
@@ -136,6 +137,8 @@ TFormM::TFormM()
   connect(&Live(), &LiveUpdates::displayChanged, this, &TFormM::redrawAfterPoll);
   connect(poller_, &Poller::noteChanged, this, &TFormM::showNote);
   connect(runEndNotice_, &RunEndNotice::note, noteLabel, &StatusNote::setRunEndNote);
+  alarmNotice_ = new AlarmNotice({statusPanels[1], statusPanels[2]}, runEndNotice_->tray(), this);
+  connect(alarmNotice_, &AlarmNotice::changed, this, &TFormM::refreshStatus);
 
   shownMainWindow = this;
   ClearMemoryImage();
@@ -174,6 +177,10 @@ void TFormM::showReadProgress() {
 
 void TFormM::noticeRunEnd(int channel, const QString& path) {
   runEndNotice_->notify(channel, path);
+}
+
+void TFormM::noticeAlarm(const Alarm& alarm) {
+  alarmNotice_->raise(alarm);
 }
 
 void TFormM::noticeRunStart(int channel) {
@@ -594,7 +601,9 @@ void TFormM::refreshStatus() {
   const bool chargerPort = DeviceLink.PortOpen && !DeviceLink.DemoCharger;
   item("N40")->setChecked(chargerPort);
   item("N41")->setChecked(!chargerPort);
-  const std::array<QString, 3> texts = StatusPanelTexts();
+  std::array<QString, 3> texts = StatusPanelTexts();
+  for (int channel = 0; channel < 2 && alarmNotice_; ++channel)
+    texts[channel + 1] += alarmNotice_->panelSuffix(channel);
   const QFontMetrics metrics(StatusBar1->font());
   for (int i = 0; i < 3; ++i) {
     statusPanels[i]->setText(texts[i]);

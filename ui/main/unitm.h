@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/alarm.h"
 #include "common/port_io.h"
 
 class PanelView;
@@ -12,6 +13,7 @@ namespace qv {
 class Poller;
 }
 class RunEndNotice;
+class AlarmNotice;
 class StatusNote;
 class ProgressPanel;
 class QLabel;
@@ -64,6 +66,8 @@ class TFormM : public QMainWindow {
   // A memory read's progress in the status bar, between two blocks.
   void showReadProgress();
   void noticeRunEnd(int channel, const QString& path);
+  // Until the user acknowledges it.
+  void noticeAlarm(const qv::Alarm& alarm);
   // The channel's next run began: the note of its last run's end goes.
   void noticeRunStart(int channel);
   // Opens the port being polled again after a lost link, without asking:
@@ -113,6 +117,7 @@ class TFormM : public QMainWindow {
   void redrawAfterPoll();
 
   RunEndNotice* const runEndNotice_;
+  AlarmNotice* alarmNotice_ = nullptr;
   DemoChargerFactory demoCharger_;
   bool pollingDemo_ = false;  // what reopenCharger opens
   bool started_ = false;
