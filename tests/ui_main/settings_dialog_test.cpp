@@ -26,7 +26,7 @@ struct Typed {
   QString heatsink = QStringLiteral("70");
   QString runTime = QStringLiteral("0");
   QString supply = QStringLiteral("0");
-  QString onAlarm;
+  QString onAlarm = {};
 };
 
 class ProgramSettings : public MainWindowTest {
