@@ -1,5 +1,6 @@
 #include "library/library_db.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -109,8 +110,9 @@ LibraryDb::LibraryDb(const QString& path) : LibraryDb(path, LibrarySchemaVersion
 
 LibraryDb::LibraryDb(const QString& path, int version) : connection_(newConnectionName()) {
   new_ = !QFileInfo::exists(path);
-  open_ = openFile(path) && isHealthy();
-  if (!open_ && QFileInfo::exists(path)) {
+  open_ = openHealthy(path);
+  // A file locked the whole time is someone else's, not broken.
+  if (!open_ && !busy_ && QFileInfo::exists(path)) {
     close();
     setAside(path);
     new_ = true;
@@ -123,12 +125,32 @@ LibraryDb::~LibraryDb() {
   close();
 }
 
+bool LibraryDb::openHealthy(const QString& path) {
+  QDeadlineTimer deadline(kLibraryBusyMs);
+  for (;;) {
+    busy_ = false;
+    if (openFile(path) && isHealthy())
+      return true;
+    if (!busy_ || deadline.hasExpired())
+      return false;
+    close();
+    QThread::msleep(20);
+  }
+}
+
+void LibraryDb::noteError(const QSqlError& error) {
+  error_ = error.text();
+  // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes.
+  const int code = error.nativeErrorCode().toInt() & 0xFF;
+  busy_ = code == 5 || code == 6;
+}
+
 bool LibraryDb::openFile(const QString& path) {
   db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
   db_.setDatabaseName(path);
   db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLibraryBusyMs));
   if (!db_.open()) {
-    error_ = db_.lastError().text();
+    noteError(db_.lastError());
     return false;
   }
   return run(QStringLiteral("PRAGMA journal_mode = WAL")) &&
@@ -192,7 +214,7 @@ bool LibraryDb::migrate(int version) {
 bool LibraryDb::exec(QSqlQuery& query) {
   if (query.exec())
     return true;
-  error_ = query.lastError().text();
+  noteError(query.lastError());
   return false;
 }
 
@@ -200,7 +222,7 @@ QSqlQuery LibraryDb::query(const QString& text, const QVariantList& values) {
   QSqlQuery q(db_);
   q.setForwardOnly(true);
   if (!q.prepare(text)) {
-    error_ = q.lastError().text();
+    noteError(q.lastError());
     return q;
   }
   for (const QVariant& value : values)

@@ -63,7 +63,11 @@ class LibraryDb {
   bool change(const std::function<bool()>& work);
 
  private:
+  // Opens and checks the file, trying again while another connection holds
+  // it locked (a second process making or migrating it).
+  bool openHealthy(const QString& path);
   bool openFile(const QString& path);
+  void noteError(const QSqlError& error);
   bool isHealthy();
   void close();
   void setAside(const QString& path);
@@ -76,6 +80,7 @@ class LibraryDb {
   bool open_ = false;
   bool new_ = false;
   QString error_;
+  bool busy_ = false;  // the last failure was another connection's lock
 };
 
 }  // namespace qv
