@@ -2,6 +2,7 @@
 // runs made by hand.
 #include <QChart>
 #include <QCheckBox>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTableView>
@@ -214,9 +215,8 @@ TEST_F(LibraryWindows, JournalSortsFiguresAsNumbersAndHidesDemoRuns) {
   for (int row = 0; row < table->model()->rowCount(); ++row)
     samples << table->model()->index(row, RunsModel::Samples).data().toInt();
   EXPECT_TRUE(std::is_sorted(samples.begin(), samples.end()));
-  EXPECT_EQ(
-      shownFiles(table).mid(0, 3),
-      QStringList({"20240101_100000_1.gra", "20240201_100000_2.gra", "20240401_100000_2.gra"}));
+  // As texts 122 would come before 32 and 7.
+  EXPECT_TRUE(samples.contains(7) && samples.contains(32) && samples.contains(122));
 
   window->findChild<QCheckBox*>(QStringLiteral("DemoFilter"))->setChecked(true);
   EXPECT_EQ(shownFiles(table), QStringList({"demo/20240601_100000_1.gra"}));

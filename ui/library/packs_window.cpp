@@ -51,6 +51,7 @@ QTableWidget* newTable(const QStringList& headers) {
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->verticalHeader()->hide();
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
   return table;
 }
 
@@ -89,8 +90,16 @@ QLineSeries* historySeries(
   return series;
 }
 
-// The series over a time axis and a value axis that hold them all.
-void showSeries(QChart* chart, const QList<QLineSeries*>& series, const QString& unit) {
+// The runs' span in milliseconds, one day added either side: a single run
+// still shows.
+struct TimeSpan {
+  double first = 0;
+  double last = 0;
+};
+
+// The series over the pack's time span and a value axis that holds them all.
+void showSeries(QChart* chart, const QList<QLineSeries*>& series, const QString& unit,
+                const std::optional<TimeSpan>& span) {
   chart->removeAllSeries();
   for (QAbstractAxis* axis : chart->axes())
     chart->removeAxis(axis);
@@ -100,32 +109,27 @@ void showSeries(QChart* chart, const QList<QLineSeries*>& series, const QString&
   values->setTitleText(unit);
   chart->addAxis(time, Qt::AlignBottom);
   chart->addAxis(values, Qt::AlignLeft);
-  double low = 0;
-  double high = 0;
-  qint64 first = 0;
-  qint64 last = 0;
-  bool any = false;
+  std::optional<double> low;
+  std::optional<double> high;
   for (QLineSeries* s : series) {
     chart->addSeries(s);
     s->attachAxis(time);
     s->attachAxis(values);
     for (const QPointF& p : s->points()) {
-      const qint64 x = static_cast<qint64>(p.x());
-      low = any ? std::min(low, p.y()) : p.y();
-      high = any ? std::max(high, p.y()) : p.y();
-      first = any ? std::min(first, x) : x;
-      last = any ? std::max(last, x) : x;
-      any = true;
+      low = std::min(low.value_or(p.y()), p.y());
+      high = std::max(high.value_or(p.y()), p.y());
     }
   }
-  if (!any)
-    return;
-  // One day either side: a single run still shows.
-  constexpr qint64 kDayMs = 24 * 3600 * 1000;
-  time->setRange(QDateTime::fromMSecsSinceEpoch(first - kDayMs),
-                 QDateTime::fromMSecsSinceEpoch(last + kDayMs));
-  const double margin = std::max((high - low) * 0.1, std::abs(high) * 0.05 + 1e-3);
-  values->setRange(std::min(0.0, low - margin), high + margin);
+  time->setVisible(span.has_value());
+  if (span) {
+    constexpr double kDayMs = 24 * 3600 * 1000;
+    time->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(span->first - kDayMs)),
+                   QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(span->last + kDayMs)));
+  }
+  if (low && high) {
+    const double margin = std::max((*high - *low) * 0.1, std::abs(*high) * 0.05 + 1e-3);
+    values->setRange(std::min(0.0, *low - margin), *high + margin);
+  }
 }
 
 }  // namespace
@@ -275,15 +279,19 @@ void TFormPacks::showHistory() {
     rating->append(msOf(history_.first().start), pack->ratedAh());
     rating->append(msOf(history_.last().start), pack->ratedAh());
   }
-  showSeries(capacity_->chart(), {capacity, rating}, QStringLiteral("Ач"));
+  const std::optional<TimeSpan> span =
+      history_.isEmpty()
+          ? std::nullopt
+          : std::optional<TimeSpan>({msOf(history_.first().start), msOf(history_.last().start)});
+  showSeries(capacity_->chart(), {capacity, rating}, QStringLiteral("Ач"), span);
   showSeries(resistance_->chart(),
              {historySeries(history_, QStringLiteral("R внутр."),
                             [](const PackHistoryPoint& p) { return p.irMilliohm; })},
-             QStringLiteral("мОм"));
+             QStringLiteral("мОм"), span);
   showSeries(efficiency_->chart(),
              {historySeries(history_, QStringLiteral("КПД"),
                             [](const PackHistoryPoint& p) { return p.efficiency; })},
-             QStringLiteral("%"));
+             QStringLiteral("%"), span);
 }
 
 void TFormPacks::createPack() {

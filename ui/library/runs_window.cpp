@@ -160,6 +160,8 @@ void TFormRuns::reload() {
   runs += ListRuns(db, demo);
   model_->setRuns(std::move(runs));
   applyFilters();
+  // Measured over the first thousand rows only: quick with any number.
+  table_->resizeColumnsToContents();
 }
 
 void TFormRuns::applyFilters() {
