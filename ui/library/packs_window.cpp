@@ -4,6 +4,7 @@
 #include <QChartView>
 #include <QDateTimeAxis>
 #include <QFileDialog>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineSeries>
@@ -31,7 +32,9 @@ using namespace qv;
 
 namespace {
 
-constexpr QSize kFirstSize{900, 620};
+constexpr QSize kFirstSize{1000, 660};
+// Packs, the selected one's runs, its charts: the charts get the most.
+const QList<int> kPartHeights{120, 150, 390};
 QPointer<TFormPacks> packsWindow;
 
 const QString kCsvFilter = QStringLiteral("Таблицы CSV (*.csv)");
@@ -64,6 +67,8 @@ QChartView* newChart(const QString& title, const QString& name) {
   auto* chart = new QChart;
   chart->setTitle(title);
   chart->legend()->setAlignment(Qt::AlignBottom);
+  chart->layout()->setContentsMargins(0, 0, 0, 0);
+  chart->setBackgroundRoundness(0);
   auto* view = new QChartView(chart);
   view->setObjectName(name);
   view->setRenderHint(QPainter::Antialiasing);
@@ -105,6 +110,7 @@ void showSeries(QChart* chart, const QList<QLineSeries*>& series, const QString&
     chart->removeAxis(axis);
   auto* time = new QDateTimeAxis;
   time->setFormat(QStringLiteral("dd.MM.yy"));
+  time->setTickCount(4);
   auto* values = new QValueAxis;
   values->setTitleText(unit);
   chart->addAxis(time, Qt::AlignBottom);
@@ -214,6 +220,7 @@ TFormPacks::TFormPacks(QWidget* parent)
   split->addWidget(runs_);
   split->addWidget(charts);
   split->setStretchFactor(2, 1);
+  split->setSizes(kPartHeights);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
   layout->addWidget(split, 1);
