@@ -157,7 +157,7 @@ TFormM::TFormM()
   LoadSettings();
   for (int i = 0; i < 2; ++i)
     ChannelData[i].LastMacro = Settings.LastMacro[i];
-  {
+  {  // The checks and alarms know each channel's pack from the start.
     LibraryDb db;
     ApplyChannelPacks(db);
   }
