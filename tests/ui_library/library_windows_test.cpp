@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 
 #include "acquisition/shared_state.h"
+#include "common/clock.h"
 #include "common/settings_record.h"
 #include "library/library_index.h"
 #include "library/packs.h"
@@ -241,6 +242,26 @@ TEST_F(LibraryWindows, PacksWindowShowsFiguresAndHistoryCharts) {
   EXPECT_EQ(charts[2]->series().size(), 1);
   const auto* capacity = static_cast<QXYSeries*>(charts[0]->series()[0]);
   EXPECT_EQ(capacity->count(), 2);
+}
+
+TEST_F(LibraryWindows, PackHistoryCsvFollowsTheLocale) {
+  const QList<PackHistoryPoint> history{{"20240101_100000_1.gra",
+                                         DateTimeToDays(QDateTime(QDate(2024, 1, 1), QTime(10, 0))),
+                                         61.5, 1.25, 52.5, std::nullopt}};
+  struct Case {
+    QLocale locale;
+    const char* row;
+  } cases[] = {
+      {QLocale(QLocale::Russian), "20240101_100000_1.gra;2024-01-01 10:00:00;61,5;1,250;52,5;"},
+      {QLocale::c(), "20240101_100000_1.gra,2024-01-01 10:00:00,61.5,1.250,52.5,"},
+  };
+  for (const Case& c : cases) {
+    const QByteArray csv = PackHistoryCsv(history, c.locale);
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));  // a spreadsheet takes it as UTF-8
+    const QStringList lines = QString::fromUtf8(csv).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3);  // the header, the run, nothing after the last line end
+    EXPECT_EQ(lines[1], QString::fromUtf8(c.row));
+  }
 }
 
 TEST_F(LibraryWindows, IndexRunsBesideTheWindowAndShowsProgress) {

@@ -27,6 +27,7 @@ using namespace qv;
 namespace {
 
 constexpr QSize kFirstSize{980, 520};
+constexpr int kMeasuredRows = 300;
 QPointer<TFormRuns> runsWindow;
 
 const char* const kKinds[] = {"Все", "Заряд", "Разряд", "Заряд и разряд"};
@@ -63,6 +64,7 @@ TFormRuns::TFormRuns(QWidget* parent)
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->verticalHeader()->hide();
   table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  table_->horizontalHeader()->setResizeContentsPrecision(kMeasuredRows);
   table_->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(table_, &QTableView::doubleClicked, this, &TFormRuns::openGraphs);
   auto* layout = new QVBoxLayout(this);
@@ -160,7 +162,8 @@ void TFormRuns::reload() {
   runs += ListRuns(db, demo);
   model_->setRuns(std::move(runs));
   applyFilters();
-  // Measured over the first thousand rows only: quick with any number.
+  // Measured over the rows in sight and a few hundred more: quick with any
+  // number of runs.
   table_->resizeColumnsToContents();
 }
 
