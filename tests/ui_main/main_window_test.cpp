@@ -50,6 +50,8 @@ TEST_F(MainWindow, MenuHoldsEveryItemWithItsCaptionAndShortcut) {
   } rows[] = {
       {"Файл", "GRA1", "Открыть файл", "Ctrl+O", false},
       {"Файл", "N5", "Печать", "Ctrl+P", false},
+      {"Файл", "N44", "Журнал записей", "Ctrl+J", false},
+      {"Файл", "N45", "Аккумуляторы", "Ctrl+B", false},
       {"Файл", "N7", "Выход", "Alt+X", false},
       {"Работа", "N40", "Подключить ЗУ", "Ctrl+Z", true},
       {"Работа", "N41", "Демо режим (без ЗУ)", "Ctrl+M", true},
@@ -58,6 +60,8 @@ TEST_F(MainWindow, MenuHoldsEveryItemWithItsCaptionAndShortcut) {
       {"Работа", "N26", "Паника (все остановить)", "Ctrl+Esc", false},
       {"Работа", "N22", "Диагноз аккумулятора", "Ctrl+D", false},
       {"Работа", "N30", "Диагноз по файлу GRA", "Ctrl+E", false},
+      {"Работа", "N42", "Аккумулятор канала 1...", "", false},
+      {"Работа", "N43", "Аккумулятор канала 2...", "", false},
       {"Вид", "N19", "Приборы 1 канал", "Ctrl+F5", true},
       {"Вид", "N14", "Приборы 2 канал", "Ctrl+F6", true},
       {"Вид", "N15", "Графики 1 канал", "Ctrl+F7", true},

@@ -6,6 +6,7 @@
 
 #include "acquisition/live_updates.h"
 #include "acquisition/shared_state.h"
+#include "common/settings_record.h"
 #include "ui/instruments/dials.h"
 
 using namespace qv;
@@ -27,12 +28,19 @@ const InstrumentsWindowInfo kWindows[2] = {
     {ChildKind::Dev2, "Приборы 2 канала", {426, 198}},
 };
 
+// "Приборы 1 канала — NAME" while the channel has a pack.
+QString captionOf(int channel) {
+  const QString caption = QString::fromUtf8(kWindows[channel].caption);
+  const QString& pack = Settings.Pack[channel];
+  return pack.isEmpty() ? caption : caption + QStringLiteral(" — ") + pack;
+}
+
 }  // namespace
 
 TFormDev::TFormDev(int channel, QWidget* parent)
     : ChildWindow(kWindows[channel].kind, parent), channel_(channel) {
   const InstrumentsWindowInfo& info = kWindows[channel];
-  setWindowTitle(QString::fromUtf8(info.caption));
+  setWindowTitle(captionOf(channel));
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
   QFont tahoma(QStringLiteral("Tahoma"));
@@ -48,6 +56,9 @@ void TFormDev::shown() {
 }
 
 void TFormDev::tick() {
+  // The channel's pack may have changed since the last tick.
+  if (const QString caption = captionOf(channel_); caption != windowTitle())
+    setWindowTitle(caption);
   const int pending = RedrawCountdown[channel_]--;
   if (pending != 1)
     return;

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "common/messages.h"
+#include "library/run_library.h"
 #include "ui/kit/captions.h"
 #include "ui/kit/modal.h"
 #include "ui/main/unitcom.h"
@@ -71,12 +72,15 @@ void ProgramHost::memoryReadProgress() {
     window->showReadProgress();
 }
 
-void ProgramHost::runStarted(int channel, const QString&) {
+// The run takes its channel's pack before its first sample.
+void ProgramHost::runStarted(int channel, const QString& path) {
+  LibraryRunStarted(channel, path);
   if (TFormM* window = TFormM::openWindow())
     window->noticeRunStart(channel);
 }
 
 void ProgramHost::runEnded(int channel, const QString& path) {
+  LibraryRunEnded(channel, path);
   if (TFormM* window = TFormM::openWindow())
     window->noticeRunEnd(channel, path);
 }

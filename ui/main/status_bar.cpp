@@ -20,10 +20,16 @@ namespace {
 constexpr int kTextTop = 4;
 constexpr int kProgressMargin = 12;
 
+// " [Акк: NAME]" while the channel has a pack.
+QString packText(int channel) {
+  const QString& pack = Settings.Pack[channel];
+  return pack.isEmpty() ? QString() : QStringLiteral(" [Акк: %1]").arg(pack);
+}
+
 QString channelText(int channel) {
   const ChannelRecord& c = ChannelData[channel];
   return QStringLiteral("Ch%1:").arg(channel + 1) + ModeName(c.Mode) + QLatin1Char(' ') +
-         ElapsedText(channel) + StateLetters(ChargerState.StatusBits, channel);
+         ElapsedText(channel) + StateLetters(ChargerState.StatusBits, channel) + packText(channel);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "common/folders.h"
 #include "common/messages.h"
 #include "common/settings_record.h"
+#include "library/library_index.h"
 #include "link/device_link.h"
 #include "link/exchange_queue.h"
 #include "link/link_thread.h"
@@ -35,6 +36,9 @@
 #include "ui/kit/report_window.h"
 #include "ui/kit/unavailable.h"
 #include "ui/kit/window_layout.h"
+#include "ui/library/pack_dialogs.h"
+#include "ui/library/packs_window.h"
+#include "ui/library/runs_window.h"
 #include "ui/main/alarm_notice.h"
 #include "ui/main/child_windows.h"
 #include "ui/main/front_panel.h"
@@ -99,6 +103,8 @@ TFormM::TFormM()
       progressPanel(new ProgressPanel),
       noteLabel(new StatusNote),
       waitLabel(new QLabel),
+      libraryLabel(new QLabel),
+      indexer_(new LibraryIndexer(this)),
       runEndNotice_(new RunEndNotice(this)) {
   setWindowTitle(kMainWindowCaption);
   poller_->setObjectName(QStringLiteral("Poller"));
@@ -126,6 +132,9 @@ TFormM::TFormM()
   waitLabel->setText(kWaitingForChargerText);
   StatusBar1->addPermanentWidget(waitLabel);
   waitLabel->hide();
+  libraryLabel->setObjectName(QStringLiteral("LibraryLabel"));
+  StatusBar1->addPermanentWidget(libraryLabel);
+  libraryLabel->hide();
   layout()->setSizeConstraint(QLayout::SetFixedSize);  // a fixed border: no resizing
   buildMenu();
 
@@ -139,6 +148,11 @@ TFormM::TFormM()
   connect(runEndNotice_, &RunEndNotice::note, noteLabel, &StatusNote::setRunEndNote);
   alarmNotice_ = new AlarmNotice({statusPanels[1], statusPanels[2]}, runEndNotice_->tray(), this);
   connect(alarmNotice_, &AlarmNotice::changed, this, &TFormM::refreshStatus);
+  connect(indexer_, &LibraryIndexer::progress, this, &TFormM::showIndexProgress);
+  connect(indexer_, &LibraryIndexer::finished, this, [this] {
+    libraryLabel->hide();
+    RefreshLibraryWindows();
+  });
 
   shownMainWindow = this;
   ClearMemoryImage();
@@ -146,6 +160,10 @@ TFormM::TFormM()
   LoadSettings();
   for (int i = 0; i < 2; ++i)
     ChannelData[i].LastMacro = Settings.LastMacro[i];
+  {  // The checks and alarms know each channel's pack from the start.
+    LibraryDb db;
+    ApplyChannelPacks(db);
+  }
   InitRecording();
   poller_->setInterval(PollingIntervalSeconds(Settings.Timer) * 1000);
   applyWindowPosition();
@@ -153,6 +171,7 @@ TFormM::TFormM()
   redrawDisplay();
   refreshStatus();
   Timer1->start();
+  startIndex();
   // Once the window is up: a silent charger must not keep it from showing.
   if (Settings.AutoComStart)
     QTimer::singleShot(0, this, &TFormM::autoConnect);
@@ -203,11 +222,15 @@ void TFormM::buildMenu() {
   static const TableItem table[] = {
       {"Файл", "GRA1", "Открыть файл", "Ctrl+O", &TFormM::GRA1Click},
       {"Файл", "N5", "Печать", "Ctrl+P", &TFormM::N5Click},
+      {"Файл", "N44", "Журнал записей", "Ctrl+J", &TFormM::N44Click},
+      {"Файл", "N45", "Аккумуляторы", "Ctrl+B", &TFormM::N45Click},
       {"Работа", "N25", "Пуск канала 1 ...", "Ctrl+F3"},
       {"Работа", "N24", "Пуск канала 2 ...", "Ctrl+F4"},
       {"Работа", "N26", "Паника (все остановить)", "Ctrl+Esc"},
       {"Работа", "N22", "Диагноз аккумулятора", "Ctrl+D", &TFormM::N22Click},
       {"Работа", "N30", "Диагноз по файлу GRA", "Ctrl+E", &TFormM::N30Click},
+      {"Работа", "N42", "Аккумулятор канала 1...", "", &TFormM::N42Click},
+      {"Работа", "N43", "Аккумулятор канала 2...", "", &TFormM::N43Click},
       {"Настройки", "N8", "Общие настройки ЗУ", "Alt+Z"},
       {"Настройки", "N17", "Регулировка канала 1", "Ctrl+1"},
       {"Настройки", "N21", "Регулировка канала 2", "Ctrl+2"},
@@ -550,6 +573,40 @@ void TFormM::N36Click() {
 
 void TFormM::N12Click() {
   ShowAboutInformation(this);
+}
+
+void TFormM::N42Click() {
+  choosePack(0);
+}
+
+void TFormM::N43Click() {
+  choosePack(1);
+}
+
+void TFormM::N44Click() {
+  OpenRunsWindow();
+}
+
+void TFormM::N45Click() {
+  OpenPacksWindow();
+}
+
+void TFormM::choosePack(int channel) {
+  if (!ChooseChannelPack(this, channel))
+    return;
+  refreshStatus();
+  RefreshLibraryWindows();
+}
+
+// On a thread of its own: the window answers while a large GRA/ is read.
+void TFormM::startIndex() {
+  libraryLabel->setText(QStringLiteral("Библиотека записей..."));
+  libraryLabel->show();
+  indexer_->start();
+}
+
+void TFormM::showIndexProgress(int done, int total) {
+  libraryLabel->setText(QStringLiteral("Библиотека записей: %1 из %2").arg(done).arg(total));
 }
 
 void TFormM::Timer1Timer() {

@@ -20,6 +20,9 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QTimer;
+namespace qv {
+class LibraryIndexer;
+}
 class ChildWindow;
 enum class ChildKind : int;
 struct StandardLayout;
@@ -45,6 +48,8 @@ class TFormM : public QMainWindow {
   ProgressPanel* const progressPanel;
   StatusNote* const noteLabel;
   QLabel* const waitLabel;
+  QLabel* const libraryLabel;  // LibraryLabel: the library's index under way
+  qv::LibraryIndexer* const indexer_;
 
  public:
   TFormM();
@@ -70,6 +75,8 @@ class TFormM : public QMainWindow {
   void noticeAlarm(const qv::Alarm& alarm);
   // The channel's next run began: the note of its last run's end goes.
   void noticeRunStart(int channel);
+  // The library's index that began with the window, until it ends.
+  qv::LibraryIndexer* indexer() const { return indexer_; }
   // Opens the port being polled again after a lost link, without asking:
   // the demo charger or the configured port.
   bool reopenCharger();
@@ -91,6 +98,10 @@ class TFormM : public QMainWindow {
   void N10Click();   // the user guide
   void N36Click();   // the macro language reference
   void N12Click();
+  void N42Click();  // channel 1's pack
+  void N43Click();  // channel 2's pack
+  void N44Click();  // the journal of runs
+  void N45Click();  // the packs
   void Timer1Timer();
   void Image1MouseDown(QPoint position, QSize size);
   void Image1MouseUp(QPoint position, QSize size);
@@ -115,6 +126,9 @@ class TFormM : public QMainWindow {
   void autoConnect();
   void showNote(const QString& text);
   void redrawAfterPoll();
+  void choosePack(int channel);
+  void startIndex();
+  void showIndexProgress(int done, int total);
 
   RunEndNotice* const runEndNotice_;
   AlarmNotice* alarmNotice_ = nullptr;
