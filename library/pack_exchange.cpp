@@ -15,18 +15,6 @@ namespace {
 const QString kFormat = QStringLiteral("qv20-packs");
 constexpr int kVersion = 1;
 
-QJsonObject packJson(const Pack& p) {
-  return {
-      {QStringLiteral("name"), p.name},
-      {QStringLiteral("chemistry"), ChemistryName(p.chemistry)},
-      {QStringLiteral("cells"), p.cells},
-      {QStringLiteral("capacity_mah"), p.capacityMah},
-      {QStringLiteral("in_service"), p.inService},
-      {QStringLiteral("note"), p.note},
-      {QStringLiteral("retired"), p.retired},
-  };
-}
-
 QJsonObject runJson(const RunAssignment& r) {
   return {
       {QStringLiteral("file"), r.file},
@@ -150,10 +138,22 @@ bool parseExchange(const QByteArray& json, PackExchange* exchange, QString* erro
 
 }  // namespace
 
+QJsonObject PackJson(const Pack& p) {
+  return {
+      {QStringLiteral("name"), p.name},
+      {QStringLiteral("chemistry"), ChemistryName(p.chemistry)},
+      {QStringLiteral("cells"), p.cells},
+      {QStringLiteral("capacity_mah"), p.capacityMah},
+      {QStringLiteral("in_service"), p.inService},
+      {QStringLiteral("note"), p.note},
+      {QStringLiteral("retired"), p.retired},
+  };
+}
+
 QByteArray PackExchangeJson(const PackExchange& exchange) {
   QJsonArray packs;
   for (const Pack& pack : exchange.packs)
-    packs.append(packJson(pack));
+    packs.append(PackJson(pack));
   QJsonArray runs;
   for (const RunAssignment& run : exchange.runs)
     runs.append(runJson(run));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,8 @@ struct PackExchange {
   QList<RunAssignment> runs;
 };
 
+// A pack's own fields as JSON, as the export and qvctl write them.
+QJsonObject PackJson(const Pack& pack);
 QByteArray PackExchangeJson(const PackExchange& exchange);
 // False, with *error saying what is wrong, for anything but a whole and
 // valid exchange: known chemistries, names unique, counts and ratings above

@@ -130,23 +130,15 @@ void printJson(const QJsonArray& array) {
 // --- packs ---
 
 QJsonObject packFiguresJson(const PackFigures& f) {
-  const Pack& p = f.pack;
-  return {
-      {QStringLiteral("name"), p.name},
-      {QStringLiteral("chemistry"), ChemistryName(p.chemistry)},
-      {QStringLiteral("cells"), p.cells},
-      {QStringLiteral("capacity_mah"), p.capacityMah},
-      {QStringLiteral("in_service"), p.inService},
-      {QStringLiteral("note"), p.note},
-      {QStringLiteral("retired"), p.retired},
-      {QStringLiteral("runs"), f.runs},
-      {QStringLiteral("cycles"), f.cycles},
-      {QStringLiteral("measured_ah"), optionalJson(f.capacityAh)},
-      {QStringLiteral("measured_percent"), optionalJson(f.capacityPercent)},
-      {QStringLiteral("ir_mohm"), optionalJson(f.irMilliohm)},
-      {QStringLiteral("last_use"),
-       f.lastUse ? QJsonValue(WallClockText(*f.lastUse)) : QJsonValue()},
-  };
+  QJsonObject json = PackJson(f.pack);
+  json.insert(QStringLiteral("runs"), f.runs);
+  json.insert(QStringLiteral("cycles"), f.cycles);
+  json.insert(QStringLiteral("measured_ah"), optionalJson(f.capacityAh));
+  json.insert(QStringLiteral("measured_percent"), optionalJson(f.capacityPercent));
+  json.insert(QStringLiteral("ir_mohm"), optionalJson(f.irMilliohm));
+  json.insert(QStringLiteral("last_use"),
+              f.lastUse ? QJsonValue(WallClockText(*f.lastUse)) : QJsonValue());
+  return json;
 }
 
 QStringList packRow(const PackFigures& f) {
