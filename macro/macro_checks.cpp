@@ -119,6 +119,11 @@ bool setsCurrentOrVoltage(int code) {
   return code >= kConstantI && code <= kDesulf;
 }
 
+// A statement the compiler rejects is no condition.
+bool isCondition(const MacroStatement& statement) {
+  return statement.entry >= 0 && MacroCommandTable[statement.entry].pattern.startsWith(u"IF(");
+}
+
 bool endsPhase(int code) {
   return code == kStopFaze || code == kStopMacro;
 }
@@ -216,8 +221,7 @@ class Checker {
       setsCurrent = setsCurrent || code == kConstantI;
       const bool endingIf = i + 1 < statements_.size() &&
                             statements_[i + 1].line == statements_[i].line &&
-                            endsPhase(codeOf(statements_[i + 1])) &&
-                            MacroCommandTable[statements_[i].entry].pattern.startsWith(u"IF(");
+                            endsPhase(codeOf(statements_[i + 1])) && isCondition(statements_[i]);
       ended = ended || endingIf;
       endedByPeak =
           endedByPeak || (endingIf && (code == kIfDeltaPeak || code == kIfTemperatureAbove));

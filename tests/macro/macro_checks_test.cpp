@@ -66,6 +66,9 @@ TEST(MacroChecks, EachRuleWarnsBeyondItsLimitAndOnlyThere) {
        lipoCharge("CONSTANT_I=1C;IF(V>4.2S)MUSIC(STOP);"),
        {"5:no-end"}},
       {"a phase that sets nothing", lipoCharge("MUSIC(STOP);"), {}},
+      {"a condition the compiler rejects ends nothing",
+       lipoCharge("CONSTANT_I=1C;IF(Q>4.2S)STOP_FAZE;"),
+       {"5:no-end"}},
       // Discharge.
       {"discharge below the minimum",
        "MACRO(T);AKK_TYPE=LiPo;DISCHARGE_SECTION;FAZE;CONSTANT_I=1C;IF(V<2.5S)STOP_FAZE;"
