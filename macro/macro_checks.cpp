@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "common/text.h"
@@ -66,6 +67,15 @@ QString number(double value) {
   return QLocale().toString(value, 'f', 2);
 }
 
+// A whole operand as the byte code holds it: its whole part, in one byte
+// (modulus 256) or two (65536).
+int heldWhole(double value, double modulus) {
+  if (!std::isfinite(value))
+    return 0;
+  const double held = std::fmod(std::floor(value), modulus);
+  return static_cast<int>(held < 0 ? held + modulus : held);
+}
+
 // What the program says of the battery, wherever it says it.
 struct Battery {
   std::optional<Chemistry> chemistry;
@@ -83,15 +93,16 @@ Battery batteryOf(const QList<MacroStatement>& statements) {
       battery.macroLine = s.line;
       named = true;
     }
-    if (!value || value->number <= 0)
+    if (!value)
       continue;
-    const int whole = static_cast<int>(value->number);
-    if (codeOf(s) == kAkkType && !battery.chemistry)
-      battery.chemistry = ChemistryFromCode(whole);
-    else if (codeOf(s) == kSeries && !battery.cells)
-      battery.cells = whole;
-    else if (codeOf(s) == kCapacity && !battery.capacityMah)
-      battery.capacityMah = value->number;
+    const int code = codeOf(s);
+    const int byte = heldWhole(value->number, 256);
+    if (code == kAkkType && !battery.chemistry)
+      battery.chemistry = ChemistryFromCode(byte);
+    else if (code == kSeries && !battery.cells && byte > 0)
+      battery.cells = byte;
+    else if (code == kCapacity && !battery.capacityMah && heldWhole(value->number, 65536) > 0)
+      battery.capacityMah = heldWhole(value->number, 65536);
   }
   return battery;
 }
