@@ -11,7 +11,6 @@
 
 using namespace qv;
 
-
 ChildWindowFlagsRecord ChildWindowFlags[kChildWindowCount];
 bool ProgramClosing = false;
 
@@ -53,7 +52,6 @@ QMargins FrameMargins(const QWidget& window) {
   return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
           outer.bottom() - inner.bottom()};
 }
-
 
 ChildWindow::ChildWindow(ChildKind kind, QWidget* parent) : ChildWindow(parent, kind) {}
 
