@@ -29,13 +29,7 @@ class Library : public ::testing::Test {
   }
 
   Pack addPack(LibraryDb& db, const QString& name, double mah = 2000) {
-    Pack pack;
-    pack.name = name;
-    pack.chemistry = Chemistry::NiMH;
-    pack.cells = 4;
-    pack.capacityMah = mah;
-    EXPECT_EQ(AddPack(db, pack), PackError::None);
-    return pack;
+    return AddTestPack(db, name, mah);
   }
 
   QStringList listed(LibraryDb& db, const RunFilter& filter = {}) {

@@ -13,17 +13,14 @@
 
 #include "library/library_db.h"
 #include "tests/library/run_files.h"
+#include "tests/support/qvctl_run.h"
 #include "tests/support/test_host.h"
 
 using namespace qv;
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
+using Outcome = QvctlOutcome;
 
 class LibraryTool : public ::testing::Test {
  protected:
@@ -31,15 +28,7 @@ class LibraryTool : public ::testing::Test {
     return QStringList{"--home", folder.path()} + arguments;
   }
 
-  Outcome run(const QStringList& arguments) {
-    QProcess process;
-    process.start(QVCTL_PATH, withHome(arguments));
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-  }
+  Outcome run(const QStringList& arguments) { return RunQvctl(withHome(arguments)); }
 
   // COUNT runs of the same samples, one a minute apart in name.
   void writeRuns(int count, int minutes) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
 #include <vector>
 
 #include "common/folders.h"
+#include "library/packs.h"
 #include "tests/acquisition/hand_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -35,4 +37,16 @@ inline void WriteRunFile(const QString& key, const std::vector<HandSample>& samp
   const QString path = qv::GraFolder() + key;
   QDir().mkpath(QFileInfo(path).path());
   WriteAll(path, LogLines(samples));
+}
+
+// A NiMH pack of four cells, added to the library; the test fails when the
+// library refuses it.
+inline qv::Pack AddTestPack(qv::LibraryDb& db, const QString& name, double mah = 2000) {
+  qv::Pack pack;
+  pack.name = name;
+  pack.chemistry = qv::Chemistry::NiMH;
+  pack.cells = 4;
+  pack.capacityMah = mah;
+  EXPECT_EQ(qv::AddPack(db, pack), qv::PackError::None);
+  return pack;
 }

@@ -2,34 +2,22 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "common/textfile.h"
 #include "macro/rtf.h"
 #include "tests/macro/macro_test_support.h"
+#include "tests/support/qvctl_run.h"
 
 using namespace qv;
 
 namespace {
 
-struct CommandRun {
-  int exitCode = 0;
-  QString out;
-  QString err;
-};
+using CommandRun = QvctlOutcome;
 
 // Runs "qvctl macro" with the arguments.
 CommandRun runCommand(const QStringList& args) {
-  QProcess process;
-  process.start(QVCTL_PATH, QStringList{"macro"} + args);
-  process.closeWriteChannel();
-  EXPECT_TRUE(process.waitForFinished(30000));
-  CommandRun run;
-  run.exitCode = process.exitCode();
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
+  return RunQvctl(QStringList{"macro"} + args);
 }
 
 class MacroCommand : public ::testing::Test {
@@ -107,11 +95,9 @@ TEST_F(MacroCommand, CheckSaysWhatALimitForbidsAndExitsBySeverity) {
 
   // The user's own limit in qv20.ini is the one checked.
   ASSERT_TRUE(WriteTextFile(dir_.filePath("qv20.ini"), "[LIMITS]\r\nLiPoChargeV=4.35\r\n"));
-  QProcess process;
-  process.start(QVCTL_PATH, {"--home", dir_.path(), "macro", "check", lipo});
-  ASSERT_TRUE(process.waitForFinished(30000));
-  EXPECT_EQ(process.readAllStandardOutput(), "");
-  EXPECT_EQ(process.exitCode(), 0);
+  const CommandRun ownLimits = RunQvctl({"--home", dir_.path(), "macro", "check", lipo});
+  EXPECT_EQ(ownLimits.out, "");
+  EXPECT_EQ(ownLimits.exitCode, 0);
 }
 
 TEST_F(MacroCommand, WrongUse) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +13,7 @@
 
 #include "sim/memory_image.h"
 #include "tests/acquisition/hand_run.h"
+#include "tests/support/qvctl_run.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wait.h"
@@ -23,12 +23,7 @@ using namespace qv;
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  QString out;
-  QString err;
-  qint64 ms = 0;
-};
+using Outcome = QvctlOutcome;
 
 class Qvctl : public ::testing::Test {
  protected:
@@ -42,20 +37,7 @@ class Qvctl : public ::testing::Test {
     QStringList all{"--home", folder.path()};
     if (withPort && sim)
       all << "--port" << sim->devicePath();
-    all << arguments;
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    QElapsedTimer clock;
-    clock.start();
-    process.start(QVCTL_PATH, all);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(30000));
-    Outcome result;
-    result.ms = clock.elapsed();
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return RunQvctl(all << arguments, environment);
   }
 
   TempProgramFolder folder;

@@ -37,13 +37,7 @@ class LibraryWindows : public MainWindowTest {
 
   Pack addPack(const QString& name, double mah = 2000) {
     LibraryDb db;
-    Pack pack;
-    pack.name = name;
-    pack.chemistry = Chemistry::NiMH;
-    pack.cells = 4;
-    pack.capacityMah = mah;
-    EXPECT_EQ(AddPack(db, pack), PackError::None);
-    return pack;
+    return AddTestPack(db, name, mah);
   }
 
   // Five runs of the charger and one of the demo charger: discharges of
